@@ -61,14 +61,18 @@ std::filesystem::path SaveDir() {
   return dir;
 }
 
-void SetSaveDir(std::filesystem::path dir) { SaveOverride() = std::move(dir); }
+void SetSaveDir(std::filesystem::path dir) {
+  SaveOverride() = std::move(dir);
+}
 
 std::filesystem::path AssetDir() {
   const auto& o = AssetOverride();
   return o.empty() ? std::filesystem::path(SR_ASSET_DIR) : o;
 }
 
-void SetAssetDir(std::filesystem::path dir) { AssetOverride() = std::move(dir); }
+void SetAssetDir(std::filesystem::path dir) {
+  AssetOverride() = std::move(dir);
+}
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content) {
   std::filesystem::path tmp = path;

@@ -31,10 +31,14 @@ LogState& State() {
 
 const char* Prefix(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return "[debug] ";
-    case LogLevel::Info: return "[info] ";
-    case LogLevel::Warning: return "[warning] ";
-    case LogLevel::Error: return "[error] ";
+    case LogLevel::Debug:
+      return "[debug] ";
+    case LogLevel::Info:
+      return "[info] ";
+    case LogLevel::Warning:
+      return "[warning] ";
+    case LogLevel::Error:
+      return "[error] ";
   }
   return "";
 }
@@ -44,7 +48,8 @@ const char* Prefix(LogLevel level) {
 void Log(LogLevel level, std::string_view message) {
   LogState& s = State();
   if (level >= s.print_level) {
-    std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(message.size()), message.data());
+    std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(message.size()),
+                 message.data());
   }
   s.recent.emplace_back(message);
   if (s.recent.size() > 200) s.recent.pop_front();
@@ -53,8 +58,12 @@ void Log(LogLevel level, std::string_view message) {
   for (auto& [id, sink] : sinks) sink(level, message);
 }
 
-void SetLogPrintLevel(LogLevel level) { State().print_level = level; }
-LogLevel LogPrintLevel() { return State().print_level; }
+void SetLogPrintLevel(LogLevel level) {
+  State().print_level = level;
+}
+LogLevel LogPrintLevel() {
+  return State().print_level;
+}
 
 std::vector<std::string> RecentLogLines(size_t max_lines) {
   const auto& r = State().recent;
@@ -69,14 +78,20 @@ int AddLogSink(LogSink sink) {
   return id;
 }
 
-void RemoveLogSink(int id) { State().sinks.erase(id); }
+void RemoveLogSink(int id) {
+  State().sinks.erase(id);
+}
 
 LogCapture::LogCapture()
     : id_(AddLogSink([this](LogLevel, std::string_view m) { lines_.emplace_back(m); })) {}
 
-LogCapture::~LogCapture() { RemoveLogSink(id_); }
+LogCapture::~LogCapture() {
+  RemoveLogSink(id_);
+}
 
-bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+bool LogCapture::Contains(std::string_view fragment) const {
+  return Count(fragment) > 0;
+}
 
 size_t LogCapture::Count(std::string_view fragment) const {
   size_t n = 0;
