@@ -1,0 +1,148 @@
+#include "platform/prefs/prefs.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+#include "platform/fs/fs.h"
+#include "platform/log/log.h"
+
+namespace sr {
+namespace {
+
+class PrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("sr_prefs_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    file_ = dir_ / "prefs.json";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::filesystem::path dir_;
+  std::filesystem::path file_;
+};
+
+TEST_F(PrefsTest, ValuesSurviveReopeningWithTheirTypes) {
+  {
+    Prefs p(file_);
+    p.SetInt("Current Level", 7);
+    p.SetFloat("PowerRemainingTime", 2.75f);
+    p.SetString("NewHeroSkin", "Ninja");
+    p.SetInt("LastLevel", -1);
+  }
+  Prefs p(file_);
+  EXPECT_EQ(p.GetInt("Current Level"), 7);
+  EXPECT_FLOAT_EQ(p.GetFloat("PowerRemainingTime"), 2.75f);
+  EXPECT_EQ(p.GetString("NewHeroSkin"), "Ninja");
+  EXPECT_EQ(p.GetInt("LastLevel", 5), -1);
+  // Absent keys and keys of another type read as the caller's default.
+  EXPECT_EQ(p.GetInt("CurrentKeys", 3), 3);
+  EXPECT_EQ(p.GetString("Current Level", "No"), "No");
+  EXPECT_FLOAT_EQ(p.GetFloat("Current Level", 1.5f), 1.5f);
+}
+
+TEST_F(PrefsTest, AwkwardKeysAndValuesRoundTrip) {
+  const std::string keys[] = {"a=b", "line\nbreak", "quote\"d", "back\\slash", "", "ключ 鍵"};
+  {
+    Prefs p(file_);
+    for (const auto& k : keys) p.SetString(k, k + "=\"\n\r\t}{,");
+  }
+  Prefs p(file_);
+  EXPECT_EQ(p.size(), std::size(keys));
+  for (const auto& k : keys) EXPECT_EQ(p.GetString(k), k + "=\"\n\r\t}{,") << k;
+}
+
+TEST_F(PrefsTest, DeleteKeyAndDeleteAllReachTheFile) {
+  {
+    Prefs p(file_);
+    p.SetInt("a", 1);
+    p.SetInt("b", 2);
+    p.DeleteKey("a");
+    EXPECT_FALSE(p.HasKey("a"));
+    EXPECT_TRUE(p.HasKey("b"));
+  }
+  {
+    Prefs p(file_);
+    EXPECT_FALSE(p.HasKey("a"));
+    EXPECT_EQ(p.GetInt("b"), 2);
+    p.DeleteAll();
+    EXPECT_EQ(p.size(), 0u);
+  }
+  Prefs p(file_);
+  EXPECT_FALSE(p.HasKey("b"));
+}
+
+TEST_F(PrefsTest, EveryChangeIsOnDiskAtOnce) {
+  Prefs writer(file_);
+  writer.SetInt("ChestIndex", 4);
+  Prefs reader(file_);  // a second view of the same file, as after a crash
+  EXPECT_EQ(reader.GetInt("ChestIndex"), 4);
+}
+
+TEST_F(PrefsTest, CorruptOrTruncatedFileIsMovedAsideAndStartsEmpty) {
+  const std::string bad[] = {"{\"format\":1,\"values\":{\"a\":{\"int\":", "not json at all",
+                             std::string("\0\x01\x02", 3), "[1,2,3]"};
+  for (const auto& content : bad) {
+    ASSERT_TRUE(fs::WriteFileAtomic(file_, content));
+    LogCapture log;
+    Prefs p(file_);
+    EXPECT_EQ(p.size(), 0u);
+    EXPECT_TRUE(log.Contains("moved to"));
+    auto aside = fs::ReadFile(file_.string() + ".corrupt");
+    ASSERT_TRUE(aside.has_value());
+    EXPECT_EQ(*aside, content);
+    p.SetInt("fresh", 1);
+    EXPECT_EQ(Prefs(file_).GetInt("fresh"), 1);
+  }
+}
+
+TEST_F(PrefsTest, FileSurvivesAKillMidWrite) {
+  {
+    Prefs p(file_);
+    p.SetInt("counter", 0);
+  }
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Prefs p(file_);
+    std::string filler(20000, 'x');
+    for (int i = 1;; ++i) {  // killed somewhere in here
+      p.SetString("filler" + std::to_string(i % 50), filler);
+      p.SetInt("counter", i);
+    }
+  }
+  // Let the child get some saves done, then kill it while it keeps writing.
+  for (int i = 0; i < 200 && Prefs(file_).GetInt("counter") < 3; ++i) ::usleep(10000);
+  ::usleep(20000);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  LogCapture log;
+  Prefs p(file_);
+  EXPECT_FALSE(log.Contains("moved to"));
+  EXPECT_TRUE(p.HasKey("counter"));
+  EXPECT_GE(p.GetInt("counter", -1), 3);
+}
+
+TEST_F(PrefsTest, RunInstanceCanBeInstalled) {
+  Prefs mine(file_);
+  Prefs::SetRun(&mine);
+  Prefs::Run().SetInt("x", 9);
+  EXPECT_EQ(mine.GetInt("x"), 9);
+  Prefs::SetRun(nullptr);
+  fs::SetSaveDir(dir_ / "save");
+  EXPECT_EQ(Prefs::Run().file(), dir_ / "save" / "prefs.json");
+  fs::SetSaveDir({});
+}
+
+}  // namespace
+}  // namespace sr
