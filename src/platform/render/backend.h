@@ -1,0 +1,34 @@
+// The interface between the renderer and its back ends (null and GL). Internal to render.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/render.h"
+
+namespace sr {
+
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  virtual bool Headless() const = 0;
+  // Pixels are RGBA8, top row first.
+  virtual void CreateTexture(uint32_t id, int width, int height, const uint8_t* rgba,
+                             TextureFilter filter) = 0;
+  virtual void UpdateTexture(uint32_t id, int x, int y, int width, int height,
+                             const uint8_t* rgba) = 0;
+  virtual void CreateRenderTexture(uint32_t id, int width, int height) = 0;
+  virtual void DestroyTexture(uint32_t id) = 0;
+  // Game area inside the drawable, both in pixels, bottom-left origin.
+  virtual void SetOutput(int x, int y, int width, int height, int drawableWidth,
+                         int drawableHeight) = 0;
+  virtual void Render(const RenderFrame& frame, const std::vector<Quad2D>& quads, int screenWidth,
+                      int screenHeight) = 0;
+  // The game area of the last frame, RGBA8, top row first.
+  virtual std::vector<uint8_t> ReadPixels(int width, int height) = 0;
+};
+
+std::unique_ptr<RenderBackend> MakeNullBackend();
+std::unique_ptr<RenderBackend> MakeGLBackend();  // null when not built or unusable
+
+}  // namespace sr

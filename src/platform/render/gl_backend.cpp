@@ -1,0 +1,633 @@
+// OpenGL 3.3 core back end. Needs a current context (created by the window).
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/log/log.h"
+#include "platform/render/backend.h"
+
+namespace sr {
+namespace {
+
+const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+uniform mat4 u_mvp;
+uniform mat3 u_normalMat;
+uniform vec4 u_texST;  // scale xy, offset zw
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  gl_Position = u_mvp * vec4(a_pos, 1.0);
+  v_normal = u_normalMat * a_normal;
+  v_uv = a_uv * u_texST.xy + u_texST.zw;
+  v_color = a_color;
+}
+)";
+
+const char* kMeshFs = R"(#version 330 core
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_tex;
+uniform float u_flipV;
+uniform vec4 u_color;
+uniform vec4 u_lightTint;
+uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambient;
+uniform int u_lit;
+uniform int u_grey;
+out vec4 o_color;
+void main() {
+  vec2 uv = vec2(v_uv.x, mix(v_uv.y, 1.0 - v_uv.y, u_flipV));
+  vec4 c = texture(u_tex, uv) * u_color * v_color;
+  if (u_lit != 0) {
+    float d = max(dot(normalize(v_normal), -u_lightDir), 0.0);
+    c.rgb *= u_ambient + u_lightColor * u_lightTint.rgb * d;
+  }
+  if (u_grey != 0) c.rgb = vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114)));
+  o_color = c;
+}
+)";
+
+const char* k2dVs = R"(#version 330 core
+layout(location = 0) in vec2 a_pos;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, 0.0, 1.0);
+  v_uv = a_uv;
+  v_color = a_color;
+}
+)";
+
+const char* k2dFs = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_tex;
+uniform float u_flipV;
+out vec4 o_color;
+void main() {
+  vec2 uv = vec2(v_uv.x, mix(v_uv.y, 1.0 - v_uv.y, u_flipV));
+  o_color = texture(u_tex, uv) * v_color;
+}
+)";
+
+GLuint Compile(GLenum type, const char* src) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    LogError("Renderer: shader does not compile: {}", log);
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs) {
+  GLuint p = glCreateProgram();
+  GLuint a = Compile(GL_VERTEX_SHADER, vs), b = Compile(GL_FRAGMENT_SHADER, fs);
+  glAttachShader(p, a);
+  glAttachShader(p, b);
+  glLinkProgram(p);
+  glDeleteShader(a);
+  glDeleteShader(b);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    LogError("Renderer: shader does not link: {}", log);
+    return 0;
+  }
+  return p;
+}
+
+struct MeshProgram {
+  GLuint id = 0;
+  GLint mvp, normalMat, texST, tex, flipV, color, lightTint, lightDir, lightColor, ambient, lit,
+      grey;
+};
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;
+  uint64_t version = 0;
+  int lastUsed = 0;
+};
+
+struct GpuTexture {
+  GLuint tex = 0, fbo = 0, depth = 0;
+  int width = 0, height = 0;
+  bool flipV = true;  // uploaded top row first
+};
+
+struct GpuVertex {
+  float pos[3];
+  float normal[3];
+  float uv[2];
+  float color[4];
+};
+
+bool IsTransparent(ShaderKind k) {
+  return k == ShaderKind::Transparent || k == ShaderKind::UnlitTransparent ||
+         k == ShaderKind::Additive;
+}
+bool IsLit(ShaderKind k) {
+  return k == ShaderKind::Lit || k == ShaderKind::Transparent;
+}
+
+class GLBackend final : public RenderBackend {
+ public:
+  bool Init() {
+    const GLubyte* version = glGetString(GL_VERSION);
+    if (!version) {
+      LogError("Renderer: no current OpenGL context");
+      return false;
+    }
+    LogInfo("Renderer: OpenGL {} on {}", reinterpret_cast<const char*>(version),
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    mesh_.id = Link(kMeshVs, kMeshFs);
+    ui_ = Link(k2dVs, k2dFs);
+    if (!mesh_.id || !ui_) return false;
+    auto u = [&](const char* n) { return glGetUniformLocation(mesh_.id, n); };
+    mesh_.mvp = u("u_mvp");
+    mesh_.normalMat = u("u_normalMat");
+    mesh_.texST = u("u_texST");
+    mesh_.tex = u("u_tex");
+    mesh_.flipV = u("u_flipV");
+    mesh_.color = u("u_color");
+    mesh_.lightTint = u("u_lightTint");
+    mesh_.lightDir = u("u_lightDir");
+    mesh_.lightColor = u("u_lightColor");
+    mesh_.ambient = u("u_ambient");
+    mesh_.lit = u("u_lit");
+    mesh_.grey = u("u_grey");
+    uiScreen_ = glGetUniformLocation(ui_, "u_screen");
+    uiTex_ = glGetUniformLocation(ui_, "u_tex");
+    uiFlip_ = glGetUniformLocation(ui_, "u_flipV");
+
+    glGenVertexArrays(1, &streamVao_);
+    glGenBuffers(1, &streamVbo_);
+    glBindVertexArray(streamVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+    SetupAttributes();
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return true;
+  }
+
+  ~GLBackend() override {
+    for (auto& [id, m] : meshes_) FreeMesh(m);
+    for (auto& [id, t] : textures_) FreeTexture(t);
+    if (streamVbo_) glDeleteBuffers(1, &streamVbo_);
+    if (streamVao_) glDeleteVertexArrays(1, &streamVao_);
+    if (white_) glDeleteTextures(1, &white_);
+    if (mesh_.id) glDeleteProgram(mesh_.id);
+    if (ui_) glDeleteProgram(ui_);
+  }
+
+  bool Headless() const override { return false; }
+
+  void CreateTexture(uint32_t id, int w, int h, const uint8_t* rgba,
+                     TextureFilter filter) override {
+    GpuTexture t;
+    t.width = w;
+    t.height = h;
+    glGenTextures(1, &t.tex);
+    glBindTexture(GL_TEXTURE_2D, t.tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    GLint f = filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    textures_[id] = t;
+  }
+
+  void UpdateTexture(uint32_t id, int x, int y, int w, int h, const uint8_t* rgba) override {
+    auto it = textures_.find(id);
+    if (it == textures_.end()) return;
+    glBindTexture(GL_TEXTURE_2D, it->second.tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows are stored top first, so the GL row index is the image row index.
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  }
+
+  void CreateRenderTexture(uint32_t id, int w, int h) override {
+    GpuTexture t;
+    t.width = w;
+    t.height = h;
+    t.flipV = false;
+    glGenTextures(1, &t.tex);
+    glBindTexture(GL_TEXTURE_2D, t.tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.tex, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      LogError("Renderer: render texture {}x{} is incomplete", w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    textures_[id] = t;
+  }
+
+  void DestroyTexture(uint32_t id) override {
+    auto it = textures_.find(id);
+    if (it == textures_.end()) return;
+    FreeTexture(it->second);
+    textures_.erase(it);
+  }
+
+  void SetOutput(int x, int y, int w, int h, int dw, int dh) override {
+    outX_ = x;
+    outY_ = y;
+    outW_ = w;
+    outH_ = h;
+    drawW_ = dw;
+    drawH_ = dh;
+  }
+
+  void Render(const RenderFrame& frame, const std::vector<Quad2D>& quads, int screenW,
+              int screenH) override {
+    ++frameNo_;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, drawW_, drawH_);
+    glClearColor(0, 0, 0, 1);  // bars around the game area
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    float sx = outW_ / static_cast<float>(std::max(1, screenW));
+    float sy = outH_ / static_cast<float>(std::max(1, screenH));
+    for (const CameraDraw& cam : frame.cameras) {
+      int vx, vy, vw, vh;
+      if (cam.target) {
+        auto it = textures_.find(cam.target.value);
+        if (it == textures_.end() || !it->second.fbo) continue;
+        glBindFramebuffer(GL_FRAMEBUFFER, it->second.fbo);
+        vx = static_cast<int>(cam.view.pixelRect.x);
+        vy = static_cast<int>(cam.view.pixelRect.y);
+        vw = static_cast<int>(cam.view.pixelRect.width);
+        vh = static_cast<int>(cam.view.pixelRect.height);
+      } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        vx = outX_ + static_cast<int>(cam.view.pixelRect.x * sx);
+        vy = outY_ + static_cast<int>(cam.view.pixelRect.y * sy);
+        vw = static_cast<int>(cam.view.pixelRect.width * sx);
+        vh = static_cast<int>(cam.view.pixelRect.height * sy);
+      }
+      DrawCamera(frame, cam, vx, vy, vw, vh);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    DrawQuads(quads, screenW, screenH, sx, sy);
+    glFlush();
+    EvictMeshes();
+  }
+
+  std::vector<uint8_t> ReadPixels(int w, int h) override {
+    std::vector<uint8_t> px(static_cast<size_t>(outW_) * outH_ * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(outX_, outY_, outW_, outH_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // GL rows are bottom first; the picture is top first, resampled to the screen size.
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+      int srcY = outH_ - 1 - std::min(outH_ - 1, y * outH_ / std::max(1, h));
+      for (int x = 0; x < w; ++x) {
+        int srcX = std::min(outW_ - 1, x * outW_ / std::max(1, w));
+        std::copy_n(&px[(static_cast<size_t>(srcY) * outW_ + srcX) * 4], 4,
+                    &out[(static_cast<size_t>(y) * w + x) * 4]);
+      }
+      for (int x = 0; x < w; ++x) out[(static_cast<size_t>(y) * w + x) * 4 + 3] = 255;
+    }
+    return out;
+  }
+
+ private:
+  static void SetupAttributes() {
+    auto off = [](size_t o) { return reinterpret_cast<const void*>(o); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                          off(offsetof(GpuVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                          off(offsetof(GpuVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                          off(offsetof(GpuVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                          off(offsetof(GpuVertex, color)));
+  }
+
+  void FreeMesh(GpuMesh& m) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    glDeleteVertexArrays(1, &m.vao);
+  }
+  void FreeTexture(GpuTexture& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    glDeleteTextures(1, &t.tex);
+  }
+
+  // Meshes not drawn for a while (their owners are gone) give their buffers back.
+  void EvictMeshes() {
+    if (frameNo_ % 60) return;
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+      if (frameNo_ - it->second.lastUsed > 120) {
+        FreeMesh(it->second);
+        it = meshes_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  GpuMesh* Upload(const Mesh& mesh) {
+    GpuMesh& g = meshes_[mesh.id()];
+    g.lastUsed = frameNo_;
+    if (g.vao && g.version == mesh.version()) return &g;
+    if (!g.vao) {
+      glGenVertexArrays(1, &g.vao);
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ibo);
+      glBindVertexArray(g.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+      SetupAttributes();
+    } else {
+      glBindVertexArray(g.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    }
+    std::vector<GpuVertex> verts(mesh.vertices.size());
+    for (size_t i = 0; i < verts.size(); ++i) {
+      const Vec3& p = mesh.vertices[i];
+      Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3::Up();
+      Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2{};
+      verts[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {1, 1, 1, 1}};
+    }
+    std::vector<uint32_t> idx;
+    idx.reserve(mesh.indices.size());
+    for (uint32_t i : mesh.indices)
+      if (i < verts.size()) idx.push_back(i);  // a bad index never reaches the GPU
+    idx.resize(idx.size() / 3 * 3);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(GpuVertex)),
+                 verts.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(),
+                 GL_STATIC_DRAW);
+    g.count = static_cast<GLsizei>(idx.size());
+    g.version = mesh.version();
+    return &g;
+  }
+
+  void BindTexture(TextureId id, GLint flipLoc) {
+    glActiveTexture(GL_TEXTURE0);
+    auto it = id ? textures_.find(id.value) : textures_.end();
+    if (it == textures_.end()) {
+      glBindTexture(GL_TEXTURE_2D, white_);
+      glUniform1f(flipLoc, 0);
+    } else {
+      glBindTexture(GL_TEXTURE_2D, it->second.tex);
+      glUniform1f(flipLoc, it->second.flipV ? 1.0f : 0.0f);
+    }
+  }
+
+  void SetMaterial(const Material& m, TextureId override) {
+    Color c = m.ShaderColor();
+    glUniform4f(mesh_.color, c.r, c.g, c.b, c.a);
+    Color t = m.LightTint();
+    glUniform4f(mesh_.lightTint, t.r, t.g, t.b, t.a);
+    glUniform1i(mesh_.lit, IsLit(m.shader) ? 1 : 0);
+    Vec2 s = m.GetTextureScale("_MainTex"), o = m.GetTextureOffset("_MainTex");
+    glUniform4f(mesh_.texST, s.x, s.y, o.x, o.y);
+    BindTexture(override ? override : m.mainTexture(), mesh_.flipV);
+    switch (m.shader) {
+      case ShaderKind::Additive:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glDepthMask(GL_FALSE);
+        break;
+      case ShaderKind::Transparent:
+      case ShaderKind::UnlitTransparent:
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        break;
+      default:
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+  }
+
+  void DrawCamera(const RenderFrame& frame, const CameraDraw& cam, int vx, int vy, int vw, int vh) {
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    glDepthMask(GL_TRUE);
+    if (cam.clear == ClearFlags::SolidColor) {
+      Color b = cam.background;
+      if (cam.greyscale) {
+        float l = 0.299f * b.r + 0.587f * b.g + 0.114f * b.b;
+        b = {l, l, l, b.a};
+      }
+      glClearColor(b.r, b.g, b.b, b.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (cam.clear == ClearFlags::DepthOnly) {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+
+    glUseProgram(mesh_.id);
+    glUniform1i(mesh_.tex, 0);
+    glUniform1i(mesh_.grey, cam.greyscale ? 1 : 0);
+    Vec3 ld = frame.light.direction.Normalized();
+    Color lc = frame.hasLight ? frame.light.color * frame.light.intensity : Color::Black();
+    glUniform3f(mesh_.lightDir, ld.x, ld.y, ld.z);
+    glUniform3f(mesh_.lightColor, lc.r, lc.g, lc.b);
+    glUniform3f(mesh_.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+
+    Mat4 vp = cam.view.ViewProjection();
+    transparent_.clear();
+    for (const MeshDraw& d : frame.meshes) {
+      if (!d.mesh || !d.material) continue;
+      if (!(cam.cullingMask & (1u << (d.layer & 31)))) continue;
+      if (!cam.view.IsVisible(TransformBounds(d.mesh->bounds(), d.model))) continue;
+      if (IsTransparent(d.material->shader)) {
+        float dist = (d.model.MultiplyPoint({0, 0, 0}) - cam.view.position).SqrLength();
+        transparent_.push_back({&d, dist});
+        continue;
+      }
+      DrawMesh(d, vp);
+    }
+    std::stable_sort(transparent_.begin(), transparent_.end(), [](const auto& a, const auto& b) {
+      if (a.first->material->renderQueue != b.first->material->renderQueue)
+        return a.first->material->renderQueue < b.first->material->renderQueue;
+      return a.second > b.second;
+    });
+    for (const auto& [d, dist] : transparent_) DrawMesh(*d, vp);
+
+    // Lines, trails, particles, text: already in world space, drawn after the meshes.
+    glDisable(GL_CULL_FACE);
+    std::vector<const TriangleBatch*> batches;
+    for (const TriangleBatch& b : frame.batches)
+      if (b.material && !b.vertices.empty()) batches.push_back(&b);
+    std::stable_sort(batches.begin(), batches.end(),
+                     [](const auto* a, const auto* b) { return a->sortOrder < b->sortOrder; });
+    glUniformMatrix4fv(mesh_.mvp, 1, GL_FALSE, &vp.m[0][0]);
+    const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    glUniformMatrix3fv(mesh_.normalMat, 1, GL_FALSE, identity3);
+    glBindVertexArray(streamVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+    for (const TriangleBatch* b : batches) {
+      SetMaterial(*b->material, b->texture);
+      glUniform1i(mesh_.lit, 0);
+      stream_.resize(b->vertices.size());
+      for (size_t i = 0; i < stream_.size(); ++i) {
+        const Vertex3D& v = b->vertices[i];
+        stream_[i] = {{v.pos.x, v.pos.y, v.pos.z},
+                      {0, 0, -1},
+                      {v.uv.x, v.uv.y},
+                      {v.color.r, v.color.g, v.color.b, v.color.a}};
+      }
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream_.size() * sizeof(GpuVertex)),
+                   stream_.data(), GL_STREAM_DRAW);
+      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(stream_.size()));
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+  }
+
+  void DrawMesh(const MeshDraw& d, const Mat4& vp) {
+    GpuMesh* g = Upload(*d.mesh);
+    if (!g->count) return;
+    Mat4 mvp = vp * d.model;
+    // Normals: inverse transpose of the model's upper 3x3 (handles non-uniform scale).
+    Mat4 inv = d.model.Inverse();
+    float nm[9];
+    for (int c = 0; c < 3; ++c)
+      for (int r = 0; r < 3; ++r) nm[c * 3 + r] = inv.m[r][c];
+    // A mirrored object (odd number of negative scales) turns its triangles inside out.
+    const float(*m)[4] = d.model.m;
+    float det = m[0][0] * (m[1][1] * m[2][2] - m[2][1] * m[1][2]) -
+                m[1][0] * (m[0][1] * m[2][2] - m[2][1] * m[0][2]) +
+                m[2][0] * (m[0][1] * m[1][2] - m[1][1] * m[0][2]);
+    glFrontFace(det < 0 ? GL_CW : GL_CCW);
+    glUniformMatrix4fv(mesh_.mvp, 1, GL_FALSE, &mvp.m[0][0]);
+    glUniformMatrix3fv(mesh_.normalMat, 1, GL_FALSE, nm);
+    SetMaterial(*d.material, {});
+    glBindVertexArray(g->vao);
+    glVertexAttrib4f(3, 1, 1, 1, 1);
+    glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+  }
+
+  void DrawQuads(const std::vector<Quad2D>& quads, int screenW, int screenH, float sx, float sy) {
+    if (quads.empty()) return;
+    glViewport(outX_, outY_, outW_, outH_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(ui_);
+    glUniform2f(uiScreen_, static_cast<float>(screenW), static_cast<float>(screenH));
+    glUniform1i(uiTex_, 0);
+    glBindVertexArray(streamVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+    glVertexAttrib3f(1, 0, 0, -1);
+    // Runs of quads with the same texture and clip go in one draw.
+    size_t i = 0;
+    while (i < quads.size()) {
+      size_t j = i + 1;
+      auto sameRun = [&](const Quad2D& a, const Quad2D& b) {
+        if (a.texture != b.texture || a.clipped != b.clipped) return false;
+        return !a.clipped || (a.clip.x == b.clip.x && a.clip.y == b.clip.y &&
+                              a.clip.width == b.clip.width && a.clip.height == b.clip.height);
+      };
+      while (j < quads.size() && sameRun(quads[i], quads[j])) ++j;
+      const Quad2D& first = quads[i];
+      if (first.clipped) {
+        glEnable(GL_SCISSOR_TEST);
+        int x0 = outX_ + static_cast<int>(std::floor(first.clip.x * sx));
+        int y0 = outY_ + static_cast<int>(std::floor(first.clip.y * sy));
+        int x1 = outX_ + static_cast<int>(std::ceil((first.clip.x + first.clip.width) * sx));
+        int y1 = outY_ + static_cast<int>(std::ceil((first.clip.y + first.clip.height) * sy));
+        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+      BindTexture(first.texture, uiFlip_);
+      stream_.clear();
+      static constexpr int kCorners[6] = {0, 1, 2, 0, 2, 3};
+      for (size_t q = i; q < j; ++q) {
+        const Quad2D& quad = quads[q];
+        for (int c : kCorners) {
+          stream_.push_back({{quad.pos[c].x, quad.pos[c].y, 0},
+                             {0, 0, -1},
+                             {quad.uv[c].x, quad.uv[c].y},
+                             {quad.color.r, quad.color.g, quad.color.b, quad.color.a}});
+        }
+      }
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream_.size() * sizeof(GpuVertex)),
+                   stream_.data(), GL_STREAM_DRAW);
+      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(stream_.size()));
+      i = j;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+  }
+
+  MeshProgram mesh_;
+  GLuint ui_ = 0;
+  GLint uiScreen_ = -1, uiTex_ = -1, uiFlip_ = -1;
+  GLuint streamVao_ = 0, streamVbo_ = 0, white_ = 0;
+  std::unordered_map<uint64_t, GpuMesh> meshes_;
+  std::unordered_map<uint32_t, GpuTexture> textures_;
+  std::vector<GpuVertex> stream_;
+  std::vector<std::pair<const MeshDraw*, float>> transparent_;
+  int outX_ = 0, outY_ = 0, outW_ = 540, outH_ = 960, drawW_ = 540, drawH_ = 960;
+  int frameNo_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> MakeGLBackend() {
+  auto b = std::make_unique<GLBackend>();
+  if (!b->Init()) return nullptr;
+  return b;
+}
+
+}  // namespace sr

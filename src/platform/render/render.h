@@ -1,0 +1,326 @@
+// Drawing: textures, 2D quads for the UI, materials, primitive meshes, camera maths and the
+// renderer with its two back ends (null: keeps everything as data; GL: draws it).
+//
+// Coordinates: world space is left-handed, y up, cameras look along +z. Screen points are in
+// pixels of the game area with the origin at the bottom-left and y up; viewport points run
+// 0..1 over the same area. Texture coordinates have (0, 0) at the bottom-left of the image.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/math.h"
+
+namespace sr {
+
+// ---------------------------------------------------------------------------------------------
+// Textures
+
+// A texture owned by the renderer. 0 is "no texture" (draws as plain white).
+struct TextureId {
+  uint32_t value = 0;
+  explicit operator bool() const { return value != 0; }
+  bool operator==(const TextureId&) const = default;
+};
+
+enum class TextureFilter { Linear, Nearest };
+
+// ---------------------------------------------------------------------------------------------
+// 2D quads (the UI draws through these; drawn after every 3D camera, in screen pixels)
+
+struct Quad2D {
+  // Corners in screen pixels, counter-clockwise from the bottom-left: bl, br, tr, tl.
+  Vec2 pos[4];
+  // Texture coordinates of the same corners ((0,0) bottom-left of the image).
+  Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  Color color = Color::White();  // multiplies the texture
+  TextureId texture;             // empty: plain colour
+  // Pixels outside the clip rectangle (screen pixels) are not drawn, when `clipped` is set.
+  bool clipped = false;
+  Rect clip;
+  // Lower orders are drawn first; equal orders keep submission order.
+  int sortOrder = 0;
+
+  // An axis-aligned quad over `rect` showing the part `uvRect` of the texture.
+  static Quad2D FromRect(const Rect& rect, Color color = Color::White(), TextureId texture = {},
+                         const Rect& uvRect = {0, 0, 1, 1});
+};
+
+// ---------------------------------------------------------------------------------------------
+// Materials: named properties, shared by renderers or instanced per renderer.
+
+enum class ShaderKind {
+  Lit,          // directional light + ambient
+  Unlit,        // colour x texture
+  Transparent,  // lit, alpha blended, no depth writes
+  UnlitTransparent,
+  Additive,  // unlit, added to what is behind (particles, glows)
+};
+
+class Material {
+ public:
+  Material() = default;
+  explicit Material(std::string name, ShaderKind shader = ShaderKind::Lit);
+
+  std::string name;
+  ShaderKind shader = ShaderKind::Lit;
+  int renderQueue = 0;  // transparent draws: lower first
+
+  // The colour the shaders use: "_Color", else "_MainColor", else "_TintColor" (white when none).
+  // "_LightTint" (when set) tints the lit part.
+  void SetColor(std::string_view property, Color c);
+  Color GetColor(std::string_view property) const;  // white (and one logged warning) when unset
+  bool HasColor(std::string_view property) const;
+  void SetFloat(std::string_view property, float v);
+  float GetFloat(std::string_view property) const;  // 0 when unset
+  bool HasFloat(std::string_view property) const;
+  void SetTexture(std::string_view property, TextureId t);
+  TextureId GetTexture(std::string_view property) const;
+  // Offset and scale of a texture property ("_MainTex").
+  void SetTextureOffset(std::string_view property, Vec2 offset);
+  Vec2 GetTextureOffset(std::string_view property) const;
+  void SetTextureScale(std::string_view property, Vec2 scale);
+  Vec2 GetTextureScale(std::string_view property) const;  // (1, 1) when unset
+
+  // Shorthands for "_Color" and "_MainTex".
+  Color color() const { return GetColor("_Color"); }
+  void set_color(Color c) { SetColor("_Color", c); }
+  TextureId mainTexture() const { return GetTexture("_MainTex"); }
+
+  // What the shaders read, resolved from the properties above.
+  Color ShaderColor() const;
+  Color LightTint() const;
+
+ private:
+  struct TexSlot {
+    TextureId id;
+    Vec2 offset{0, 0};
+    Vec2 scale{1, 1};
+  };
+  std::map<std::string, Color, std::less<>> colors_;
+  std::map<std::string, float, std::less<>> floats_;
+  std::map<std::string, TexSlot, std::less<>> textures_;
+};
+
+using MaterialPtr = std::shared_ptr<Material>;
+
+// ---------------------------------------------------------------------------------------------
+// Meshes
+
+enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane, Quad };
+
+// Parses "Box", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"; false when unknown.
+bool ParsePrimitiveType(std::string_view name, PrimitiveType* out);
+const char* PrimitiveTypeName(PrimitiveType type);
+
+// Triangle mesh in local space. Sizes of the primitives: box 1 x 1 x 1, sphere diameter 1,
+// capsule and cylinder height 2 and diameter 1 along y, plane 10 x 10 on xz facing up,
+// quad 1 x 1 on xy facing the camera (-z). All centred on the origin.
+class Mesh {
+ public:
+  std::string name;
+  std::vector<Vec3> vertices;
+  std::vector<Vec3> normals;
+  std::vector<Vec2> uvs;
+  std::vector<uint32_t> indices;  // triangles
+
+  Bounds bounds() const { return bounds_; }
+  // Call after changing the vertices: refreshes the bounds and tells the GPU copy to update.
+  void RecalculateBounds();
+  void RecalculateNormals();
+  void MarkChanged() { ++version_; }
+  uint64_t version() const { return version_; }
+  uint64_t id() const { return id_; }  // unique for the run (GPU caches key on it)
+
+  Mesh();
+  Mesh(const Mesh& other);
+  Mesh& operator=(const Mesh& other);
+
+ private:
+  Bounds bounds_;
+  uint64_t version_ = 1;
+  uint64_t id_;
+};
+
+using MeshPtr = std::shared_ptr<Mesh>;
+
+// The shared, read-only primitive (one per type, built on first use). Copy it to deform it.
+MeshPtr PrimitiveMesh(PrimitiveType type);
+
+// Bounds of a local box under a world matrix (the axis-aligned box around the 8 corners).
+Bounds TransformBounds(const Bounds& local, const Mat4& localToWorld);
+
+// ---------------------------------------------------------------------------------------------
+// Camera maths (works without any drawing; the render components call these)
+
+struct CameraView {
+  Vec3 position;
+  Quat rotation;
+  float fieldOfView = 60;  // vertical, degrees
+  float nearClip = 0.3f;
+  float farClip = 1000;
+  Rect pixelRect{0, 0, 540, 960};  // where it draws, screen pixels
+
+  float aspect() const { return pixelRect.height > 0 ? pixelRect.width / pixelRect.height : 1; }
+  Mat4 ViewMatrix() const;        // world -> camera
+  Mat4 ProjectionMatrix() const;  // camera -> clip (OpenGL depth -1..1)
+  Mat4 ViewProjection() const { return ProjectionMatrix() * ViewMatrix(); }
+
+  // Screen point: x, y in pixels, z = distance in front of the camera (world units).
+  Vec3 WorldToScreenPoint(const Vec3& world) const;
+  Vec3 ScreenToWorldPoint(const Vec3& screen) const;
+  // Viewport point: x, y in 0..1 of the pixel rect, z = distance in front of the camera.
+  Vec3 WorldToViewportPoint(const Vec3& world) const;
+  Vec3 ViewportToWorldPoint(const Vec3& viewport) const;
+  Vec3 ViewportToScreenPoint(const Vec3& viewport) const;
+  Vec3 ScreenToViewportPoint(const Vec3& screen) const;
+  Ray ScreenPointToRay(Vec2 screen) const;
+  // True when any part of the box is inside the view volume.
+  bool IsVisible(const Bounds& worldBounds) const;
+};
+
+// ---------------------------------------------------------------------------------------------
+// What a frame draws (filled by the render system from the components, or by hand in tests)
+
+enum class ClearFlags { SolidColor, DepthOnly, Nothing };
+
+struct MeshDraw {
+  const Mesh* mesh = nullptr;
+  const Material* material = nullptr;
+  Mat4 model;
+  int layer = 0;
+};
+
+// Camera-facing strips (lines, trails) and quads (particles, text) come as ready triangles.
+struct Vertex3D {
+  Vec3 pos;
+  Vec2 uv;
+  Color color;
+};
+
+struct TriangleBatch {
+  const Material* material = nullptr;  // decides shader, blending and texture
+  TextureId texture;                   // overrides the material's "_MainTex" when set
+  std::vector<Vertex3D> vertices;      // three per triangle
+  int sortOrder = 0;
+};
+
+struct CameraDraw {
+  CameraView view;
+  Color background{0.19f, 0.3f, 0.47f, 1};
+  ClearFlags clear = ClearFlags::SolidColor;
+  uint32_t cullingMask = 0xffffffffu;  // layers drawn (bit per layer)
+  TextureId target;                    // render texture, or empty for the screen
+  bool greyscale = false;
+  float depth = 0;  // screen cameras draw in ascending depth
+};
+
+struct DirectionalLight {
+  Vec3 direction{0.3f, -1, 0.5f};  // the way the light travels
+  Color color = Color::White();
+  float intensity = 1;
+};
+
+struct RenderFrame {
+  std::vector<CameraDraw> cameras;
+  std::vector<MeshDraw> meshes;
+  std::vector<TriangleBatch> batches;
+  DirectionalLight light;
+  bool hasLight = false;
+  Color ambient{0.45f, 0.45f, 0.5f, 1};
+};
+
+// ---------------------------------------------------------------------------------------------
+// The renderer
+
+class RenderBackend;  // internal
+
+class Renderer {
+ public:
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Headless: draws nothing, keeps everything as data, screenshots are filled with the
+  // background colour of the first screen camera.
+  static std::unique_ptr<Renderer> CreateNull(int screenWidth = 540, int screenHeight = 960);
+  // OpenGL 3.3 core; needs a current GL context (see platform/window). Null when the GL
+  // back end is not built or the context is unusable (logged).
+  static std::unique_ptr<Renderer> CreateGL(int screenWidth, int screenHeight);
+
+  // The renderer that was created last and still lives (engine-wide service), or null.
+  static Renderer* Current();
+
+  bool IsHeadless() const;
+
+  // Screen: the game area in pixels (the window adds bars around it to keep its aspect).
+  int ScreenWidth() const { return width_; }
+  int ScreenHeight() const { return height_; }
+  void SetScreenSize(int width, int height);
+  // Safe area in screen pixels (the whole screen unless a device says otherwise).
+  Rect SafeArea() const;
+  void SetSafeArea(const Rect& area);
+  // Where the game area sits in the window's drawable (pixels, bottom-left origin); the window
+  // sets it on resize. Headless: the screen itself.
+  void SetOutputRect(int x, int y, int width, int height, int drawableWidth, int drawableHeight);
+
+  // Textures from RGBA8 pixels, top row first (as images and font rasterisers produce them).
+  TextureId CreateTexture(int width, int height, const uint8_t* rgba,
+                          TextureFilter filter = TextureFilter::Linear);
+  // Replaces a sub-rectangle (x, y from the top-left, rows top first). False when out of range.
+  bool UpdateTexture(TextureId id, int x, int y, int width, int height, const uint8_t* rgba);
+  // A texture a camera renders into (CameraDraw::target); usable in quads like any texture.
+  TextureId CreateRenderTexture(int width, int height);
+  void DestroyTexture(TextureId id);
+  bool TextureExists(TextureId id) const;
+  Vec2 TextureSize(TextureId id) const;  // (0, 0) when unknown
+  // The CPU copy of a texture made from pixels (top row first); empty for render textures.
+  const std::vector<uint8_t>& TexturePixels(TextureId id) const;
+  // A 1x1 white texture, handy for plain quads.
+  TextureId WhiteTexture();
+
+  // 2D quads for this frame. Submitted quads are drawn at the next Render() after every 3D
+  // camera, then dropped. Overlay hooks run at the start of each Render(): the UI submits there.
+  void SubmitQuad(const Quad2D& quad);
+  int AddOverlayHook(std::function<void(Renderer&)> hook);
+  void RemoveOverlayHook(int id);
+  // Quads of the last rendered frame, in drawing order (kept for tests and headless checks).
+  const std::vector<Quad2D>& LastQuads() const { return lastQuads_; }
+
+  // Draws one frame: every camera of `frame` (render-texture cameras first), then the quads.
+  void Render(const RenderFrame& frame);
+  // The last frame drawn (the null back end's record of what it would have drawn).
+  const RenderFrame& LastFrame() const { return lastFrame_; }
+  int FramesRendered() const { return framesRendered_; }
+
+  // The last rendered frame as RGBA8, top row first, ScreenWidth() x ScreenHeight().
+  std::vector<uint8_t> ReadPixels();
+  bool WriteScreenshot(const std::string& path);
+
+ private:
+  explicit Renderer(std::unique_ptr<RenderBackend> backend, int width, int height);
+  struct TextureRecord;
+
+  std::unique_ptr<RenderBackend> backend_;
+  int width_, height_;
+  Rect safeArea_;
+  bool safeAreaSet_ = false;
+  std::map<uint32_t, std::unique_ptr<TextureRecord>> textures_;
+  uint32_t nextTexture_ = 1;
+  TextureId white_;
+  std::vector<Quad2D> quads_, lastQuads_;
+  std::vector<std::pair<int, std::function<void(Renderer&)>>> hooks_;
+  int nextHook_ = 1;
+  RenderFrame lastFrame_;
+  int framesRendered_ = 0;
+};
+
+// Writes RGBA8 pixels (top row first) as a PNG. False (logged) when it cannot.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
+
+}  // namespace sr
