@@ -1,0 +1,212 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/audio.h"
+#include "platform/fs/fs.h"
+#include "platform/log/log.h"
+
+namespace sr {
+
+float DbToLinear(float db) {
+  if (!(db > kSilentDb)) return 0.0f;  // also catches NaN
+  return std::pow(10.0f, db / 20.0f);
+}
+
+float LinearToDb(float gain) {
+  if (!(gain > 0.0f)) return kSilentDb;
+  return std::max(kSilentDb, 20.0f * std::log10(gain));
+}
+
+bool AudioMixer::SetFloat(std::string_view param, float value) {
+  if (param != "Volume" || std::isnan(value)) return false;
+  volumeDb_ = std::clamp(value, kSilentDb, 20.0f);
+  return true;
+}
+
+bool AudioMixer::GetFloat(std::string_view param, float* value) const {
+  if (param != "Volume") return false;
+  *value = volumeDb_;
+  return true;
+}
+
+float AudioMixer::Gain() const {
+  float g = DbToLinear(volumeDb_);
+  return parent_ ? g * parent_->Gain() : g;
+}
+
+int SilentAudioDevice::FramesWanted(double dt) {
+  carry_ += dt * kAudioSampleRate;
+  int frames = static_cast<int>(carry_);
+  carry_ -= frames;
+  return frames;
+}
+
+void SilentAudioDevice::Submit(const float* stereo, int frames) {
+  float peak = 0;
+  for (int i = 0; i < frames * 2; ++i) peak = std::max(peak, std::fabs(stereo[i]));
+  lastPeak_ = peak;
+  framesSubmitted_ += frames;
+}
+
+namespace {
+std::unique_ptr<AudioSystem>& Installed() {
+  static std::unique_ptr<AudioSystem> system;
+  return system;
+}
+}  // namespace
+
+AudioSystem& AudioSystem::Get() {
+  auto& s = Installed();
+  if (!s) s = std::make_unique<AudioSystem>();
+  return *s;
+}
+
+void AudioSystem::Install(std::unique_ptr<AudioSystem> system) {
+  Installed() = std::move(system);
+}
+
+AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device) : device_(std::move(device)) {
+  if (!device_) device_ = std::make_unique<SilentAudioDevice>();
+  mixers_.emplace("Master", std::make_unique<AudioMixer>("Master", nullptr));
+}
+
+AudioSystem::~AudioSystem() = default;
+
+ClipRef AudioSystem::Clip(std::string_view name) {
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+  ClipRef clip = MakeProceduralSound(name);
+  if (!clip && name.size() > 4 && name.substr(name.size() - 4) == ".wav") {
+    std::string path = (fs::AssetDir() / std::string(name)).string();
+    clip = LoadWavFile(path);
+  }
+  if (!clip) LogError("audio: unknown clip \"{}\"", name);
+  clips_.emplace(std::string(name), clip);  // a miss is cached too, so it logs once
+  return clip;
+}
+
+void AudioSystem::AddClip(ClipRef clip) {
+  if (clip) clips_[clip->name] = clip;
+}
+
+AudioMixer& AudioSystem::Mixer(std::string_view name) {
+  if (name.empty()) name = "Master";
+  if (auto it = mixers_.find(name); it != mixers_.end()) return *it->second;
+  AudioMixer* master = mixers_.find("Master")->second.get();
+  auto [it, ok] =
+      mixers_.emplace(std::string(name), std::make_unique<AudioMixer>(std::string(name), master));
+  return *it->second;
+}
+
+AudioSystem::Voice* AudioSystem::Find(VoiceHandle h) {
+  if (!h || h.index >= voices_.size()) return nullptr;
+  Voice& v = voices_[h.index];
+  return v.active && v.generation == h.generation ? &v : nullptr;
+}
+
+const AudioSystem::Voice* AudioSystem::Find(VoiceHandle h) const {
+  return const_cast<AudioSystem*>(this)->Find(h);
+}
+
+VoiceHandle AudioSystem::Play(const PlayRequest& r) {
+  if (!r.clip || r.clip->samples.empty()) return {};
+  AudioMixer& mixer = Mixer(r.mixer);
+  played_.push_back({r.clip->name, r.sourceName, mixer.name(), r.volume, r.volume * mixer.Gain(),
+                     r.pitch, r.loop, time_});
+  // Keep the record bounded over long autoplay runs.
+  if (played_.size() > 8192) played_.erase(played_.begin(), played_.begin() + 4096);
+
+  size_t slot = 0;
+  while (slot < voices_.size() && voices_[slot].active) ++slot;
+  if (slot == voices_.size()) voices_.emplace_back();
+  Voice& v = voices_[slot];
+  uint32_t gen = v.generation + 1;
+  if (gen == 0) gen = 1;
+  v = Voice{r.clip, gen,    true,    0.0, std::max(0.0f, r.volume), std::max(0.01f, r.pitch),
+            r.loop, &mixer, r.source};
+  return {static_cast<uint32_t>(slot), gen};
+}
+
+void AudioSystem::Stop(VoiceHandle h) {
+  if (Voice* v = Find(h)) {
+    v->active = false;
+    v->clip.reset();
+  }
+}
+
+void AudioSystem::StopSource(uint32_t source) {
+  for (Voice& v : voices_)
+    if (v.active && v.source == source) {
+      v.active = false;
+      v.clip.reset();
+    }
+}
+
+void AudioSystem::StopAll() {
+  for (Voice& v : voices_) {
+    v.active = false;
+    v.clip.reset();
+  }
+}
+
+bool AudioSystem::IsPlaying(VoiceHandle h) const {
+  return Find(h) != nullptr;
+}
+
+bool AudioSystem::IsSourcePlaying(uint32_t source) const {
+  return std::any_of(voices_.begin(), voices_.end(),
+                     [&](const Voice& v) { return v.active && v.source == source; });
+}
+
+void AudioSystem::SetVoiceVolume(VoiceHandle h, float volume) {
+  if (Voice* v = Find(h)) v->volume = std::max(0.0f, volume);
+}
+
+void AudioSystem::SetVoicePitch(VoiceHandle h, float pitch) {
+  if (Voice* v = Find(h)) v->pitch = std::max(0.01f, pitch);
+}
+
+int AudioSystem::activeVoices() const {
+  return static_cast<int>(
+      std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));
+}
+
+void AudioSystem::Update(double dt) {
+  if (dt > 0) time_ += dt;
+  int frames = device_->FramesWanted(dt);
+  if (frames <= 0) return;
+  scratch_.resize(static_cast<size_t>(frames) * 2);
+  Mix(scratch_.data(), frames);
+  device_->Submit(scratch_.data(), frames);
+}
+
+void AudioSystem::Mix(float* out, int frames) {
+  std::fill(out, out + frames * 2, 0.0f);
+  for (Voice& v : voices_) {
+    if (!v.active) continue;
+    const std::vector<float>& s = v.clip->samples;
+    const double len = static_cast<double>(s.size());
+    const double step = v.pitch * double(v.clip->sampleRate) / kAudioSampleRate;
+    const float gain = v.volume * v.mixer->Gain();
+    for (int i = 0; i < frames; ++i) {
+      if (v.cursor >= len) {
+        if (!v.loop) {
+          v.active = false;
+          break;
+        }
+        v.cursor = std::fmod(v.cursor, len);
+      }
+      // Linear interpolation between neighbours; wraps for loops.
+      size_t i0 = static_cast<size_t>(v.cursor);
+      size_t i1 = i0 + 1 < s.size() ? i0 + 1 : (v.loop ? 0 : i0);
+      float f = static_cast<float>(v.cursor - double(i0));
+      float sample = (s[i0] + (s[i1] - s[i0]) * f) * gain;
+      out[i * 2] += sample;
+      out[i * 2 + 1] += sample;
+      v.cursor += step;
+    }
+    if (!v.active) v.clip.reset();
+  }
+  for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+}  // namespace sr
