@@ -244,6 +244,15 @@ TEST_F(TweenTest, ATweenDiesWithItsTarget) {
   EXPECT_FALSE(t.IsActive());
   EXPECT_EQ(completed, 0);
   EXPECT_FALSE(tweens.IsTweening(7));
+
+  // Completing a tween whose target is gone writes nothing and calls nothing back.
+  alive = true;
+  Tween u = Float(10, 1).SetTarget({8, [&] { return alive; }}).OnComplete([&] { ++completed; });
+  alive = false;
+  u.Kill(true);
+  EXPECT_EQ(value, -1);
+  EXPECT_EQ(completed, 0);
+  EXPECT_FALSE(u.IsActive());
 }
 
 TEST_F(TweenTest, KillByTargetAndById) {

@@ -129,9 +129,13 @@ void TweenManager::Update(float gameDelta, float realDelta) {
   FlushFreed();
 }
 
+bool TweenManager::TargetAlive(const Slot& s) const {
+  return !s.target.alive || s.target.alive();
+}
+
 void TweenManager::Step(Slot& s, uint32_t index, float dt) {
   uint32_t gen = s.generation;
-  if (s.target.alive && !s.target.alive()) {
+  if (!TargetAlive(s)) {
     KillSlot(s, index, false);
     return;
   }
@@ -227,7 +231,8 @@ void TweenManager::Finish(Slot& s, uint32_t index) {
 void TweenManager::KillSlot(Slot& s, uint32_t index, bool complete) {
   if (!s.alive) return;
   uint32_t gen = s.generation;
-  if (complete && !s.finished) {
+  // A tween whose target is gone just goes: its setter must not run any more.
+  if (complete && !s.finished && TargetAlive(s)) {
     Finish(s, index);
     if (!SameTween(index, gen) || s.autoKill) return;
   }
@@ -252,7 +257,7 @@ void TweenManager::FlushFreed() {
 }
 
 void TweenManager::Restart(Slot& s) {
-  if (s.captured) ApplyAt(s, 0, 0.0f);
+  if (s.captured && TargetAlive(s)) ApplyAt(s, 0, 0.0f);
   s.delayElapsed = 0;
   s.elapsed = 0;
   s.currentLoop = 0;

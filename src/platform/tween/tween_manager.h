@@ -162,6 +162,7 @@ class TweenManager {
   template <class Pred>
   int KillWhere(Pred pred, bool complete);
   bool SameTween(uint32_t index, uint32_t generation) const;
+  bool TargetAlive(const Slot& s) const;
 
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<uint32_t> free_;
