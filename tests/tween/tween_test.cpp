@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -492,6 +493,28 @@ TEST_F(TweenTest, RotationShakeAndEndlessIncrementalShakeStayAroundTheBase) {
   EXPECT_LE(maxOff, 0.04f * std::sqrt(3.0f) + 1e-4f);  // never drifts
   EXPECT_TRUE(quake.IsActive());
   quake.Kill();
+}
+
+TEST_F(TweenTest, PunchesSwingPastTheStartAndSettleBack) {
+  auto record = [&](float elasticity) {
+    Vec3 p{0, 1, 0};
+    std::vector<float> ys;
+    tweens.Punch([&] { return p; }, [&](Vec3 v) { p = v; }, {0, 2, 0}, 1, 4, elasticity)
+        .SetEase(Ease::Linear);
+    for (int i = 0; i < 100; ++i) {
+      tweens.Update(0.01f, 0.01f);
+      ys.push_back(p.y);
+      EXPECT_EQ(p.x, 0);
+    }
+    return ys;
+  };
+  auto springy = record(1);
+  EXPECT_NEAR(*std::max_element(springy.begin(), springy.end()), 3, 1e-4f);  // 1 + 2
+  EXPECT_LT(*std::min_element(springy.begin(), springy.end()), 1 - 0.5f);    // swung past
+  EXPECT_EQ(springy.back(), 1);
+  auto stiff = record(0);
+  EXPECT_GE(*std::min_element(stiff.begin(), stiff.end()), 1 - 1e-5f);  // never below the start
+  EXPECT_EQ(stiff.back(), 1);
 }
 
 TEST_F(TweenTest, BadSettingsAreLoggedAndFallBackSafely) {

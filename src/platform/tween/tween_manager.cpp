@@ -7,25 +7,27 @@
 
 namespace sr {
 
+// Fields read on every step come first, so that a step touches few cache lines.
 struct TweenManager::Slot {
   uint32_t generation = 1;
   bool alive = false;
-  std::unique_ptr<TweenValue> value;
-  TweenTarget target;
-  std::string id;
-  std::function<void()> onStart, onUpdate, onComplete, onKill;
-  std::shared_ptr<const EaseCurve> curve;
+  bool captured = false, started = false, paused = false, finished = false;
+  bool relative = false, speedBased = false, realTime = false, autoKill = true;
+  bool completing = false;
   Ease ease = kDefaultEase;
   float delay = 0;
   float duration = 0;  // a speed until started, when speed-based
   int loops = 1;
   LoopType loopType = LoopType::Restart;
-  bool relative = false, speedBased = false, realTime = false, autoKill = true;
-  bool captured = false, started = false, paused = false, finished = false;
-  bool completing = false;
-  double delayElapsed = 0, elapsed = 0;
   int currentLoop = 0;
+  double delayElapsed = 0;
+  double loopTime = 0;  // seconds into the current loop
+  std::unique_ptr<TweenValue> value;
+  std::shared_ptr<const EaseCurve> curve;
   uint64_t bornInUpdate = 0;
+  TweenTarget target;
+  std::function<void()> onUpdate, onStart, onComplete, onKill;
+  std::string id;
 };
 
 TweenManager::TweenManager() {
@@ -95,18 +97,52 @@ Tween TweenManager::ToAlpha(std::function<Color()> get, std::function<void(Color
   return To<float>(getAlpha, setAlpha, alpha, duration);
 }
 
+namespace {
+
+OffsetValue<Vec3>::Builder ShakeBuilder(const ShakeSettings& s, RandomSource random) {
+  return [s, random = std::move(random)](OffsetPath& p) { p.BuildShake(s, random); };
+}
+
+OffsetValue<Vec3>::Builder PunchBuilder(const Vec3& punch, int vibrato, float elasticity) {
+  return [=](OffsetPath& p) { p.BuildPunch(punch, vibrato, elasticity); };
+}
+
+}  // namespace
+
 Tween TweenManager::Shake(std::function<Vec3()> get, std::function<void(Vec3)> set,
                           const ShakeSettings& settings, RandomSource random) {
-  auto v = std::make_unique<ShakeValue<Vec3>>(std::move(get), std::move(set), settings,
-                                              random ? std::move(random) : random_);
-  return Add(std::move(v), settings.duration).SetEase(Ease::Linear);
+  auto build = ShakeBuilder(settings, random ? std::move(random) : random_);
+  return Add(std::make_unique<OffsetValue<Vec3>>(std::move(get), std::move(set), std::move(build),
+                                                 settings.snapping),
+             settings.duration)
+      .SetEase(Ease::Linear);
 }
 
 Tween TweenManager::ShakeRotation(std::function<Quat()> get, std::function<void(Quat)> set,
                                   const ShakeSettings& settings, RandomSource random) {
-  auto v = std::make_unique<ShakeValue<Quat>>(std::move(get), std::move(set), settings,
-                                              random ? std::move(random) : random_);
-  return Add(std::move(v), settings.duration).SetEase(Ease::Linear);
+  auto build = ShakeBuilder(settings, random ? std::move(random) : random_);
+  return Add(std::make_unique<OffsetValue<Quat>>(std::move(get), std::move(set), std::move(build),
+                                                 settings.snapping),
+             settings.duration)
+      .SetEase(Ease::Linear);
+}
+
+Tween TweenManager::Punch(std::function<Vec3()> get, std::function<void(Vec3)> set,
+                          const Vec3& punch, float duration, int vibrato, float elasticity) {
+  return Add(std::make_unique<OffsetValue<Vec3>>(std::move(get), std::move(set),
+                                                 PunchBuilder(punch, vibrato, elasticity), false),
+             duration)
+      .SetEase(Ease::OutQuad);
+}
+
+Tween TweenManager::PunchRotation(std::function<Quat()> get, std::function<void(Quat)> set,
+                                  const Vec3& punchDegrees, float duration, int vibrato,
+                                  float elasticity) {
+  return Add(std::make_unique<OffsetValue<Quat>>(std::move(get), std::move(set),
+                                                 PunchBuilder(punchDegrees, vibrato, elasticity),
+                                                 false),
+             duration)
+      .SetEase(Ease::OutQuad);
 }
 
 Tween TweenManager::DelayedCall(float seconds, std::function<void()> callback) {
@@ -150,9 +186,16 @@ void TweenManager::Step(Slot& s, uint32_t index, float dt) {
     if (s.onStart) Fire(index, &Slot::onStart);
     if (!SameTween(index, gen) || s.paused || s.finished) return;
   }
-  s.elapsed += dt;
-  int loop = s.loops;
-  if (s.duration > 0) loop = static_cast<int>(std::min(std::floor(s.elapsed / s.duration), 2e9));
+  // Time within the loop, so that a step divides only when a loop ends.
+  s.loopTime += dt;
+  int loop = s.currentLoop;
+  if (s.duration <= 0) {
+    loop = s.loops;
+  } else if (s.loopTime >= s.duration) {
+    double whole = std::floor(s.loopTime / s.duration);
+    loop = static_cast<int>(std::min(loop + whole, 2e9));
+    s.loopTime -= whole * s.duration;
+  }
   if (s.loops >= 0 && loop >= s.loops) {
     Finish(s, index);
     return;
@@ -161,8 +204,7 @@ void TweenManager::Step(Slot& s, uint32_t index, float dt) {
     s.currentLoop = loop;
     s.value->OnLoopStart(loop);
   }
-  double local = (s.elapsed - loop * static_cast<double>(s.duration)) / s.duration;
-  ApplyAt(s, loop, static_cast<float>(local));
+  ApplyAt(s, loop, static_cast<float>(s.loopTime) / s.duration);
   if (s.onUpdate) Fire(index, &Slot::onUpdate);
 }
 
@@ -218,7 +260,7 @@ void TweenManager::Finish(Slot& s, uint32_t index) {
   int last = s.loops >= 0 ? std::max(0, s.loops - 1) : s.currentLoop;
   ApplyAt(s, last, 1.0f);
   s.currentLoop = last;
-  s.elapsed = static_cast<double>(s.duration) * (last + 1);
+  s.loopTime = s.duration;
   s.finished = true;
   s.completing = true;
   if (s.onUpdate) Fire(index, &Slot::onUpdate);
@@ -259,7 +301,7 @@ void TweenManager::FlushFreed() {
 void TweenManager::Restart(Slot& s) {
   if (s.captured && TargetAlive(s)) ApplyAt(s, 0, 0.0f);
   s.delayElapsed = 0;
-  s.elapsed = 0;
+  s.loopTime = 0;
   s.currentLoop = 0;
   s.started = false;
   s.finished = false;
@@ -444,7 +486,7 @@ float Tween::Duration() const {
 
 float Tween::Elapsed() const {
   SR_TWEEN_SLOT(0.0f);
-  return static_cast<float>(s->elapsed);
+  return static_cast<float>(s->currentLoop * static_cast<double>(s->duration) + s->loopTime);
 }
 
 int Tween::CompletedLoops() const {

@@ -128,6 +128,13 @@ class TweenManager {
               const ShakeSettings& settings, RandomSource random = {});
   Tween ShakeRotation(std::function<Quat()> get, std::function<void(Quat)> set,
                       const ShakeSettings& settings, RandomSource random = {});
+  // Punches: out by `punch` and back, swinging `vibrato` times past the start, each swing
+  // smaller; elasticity 0..1 sets how far the back-swings go.
+  Tween Punch(std::function<Vec3()> get, std::function<void(Vec3)> set, const Vec3& punch,
+              float duration, int vibrato = 10, float elasticity = 1);
+  Tween PunchRotation(std::function<Quat()> get, std::function<void(Quat)> set,
+                      const Vec3& punchDegrees, float duration, int vibrato = 10,
+                      float elasticity = 1);
   // Calls back after a delay (a tween that animates nothing).
   Tween DelayedCall(float seconds, std::function<void()> callback);
   // Builds a tween from a value kind of one's own.

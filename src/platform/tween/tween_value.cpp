@@ -39,13 +39,13 @@ void QuatValue::Apply(float e, int offset) {
   set_((base * Quat::Slerp(Quat::Identity(), delta, e)).Normalized());
 }
 
-void ShakePath::Build(const ShakeSettings& s, const RandomSource& random) {
-  points_.assign(1, Vec3{});
+void OffsetPath::BuildShake(const ShakeSettings& s, const RandomSource& random) {
+  points.assign(1, Vec3{});
   Vec3 mask{s.strength.x != 0 ? 1.0f : 0.0f, s.strength.y != 0 ? 1.0f : 0.0f,
             s.strength.z != 0 ? 1.0f : 0.0f};
   int n = std::max(1, static_cast<int>(std::lround(std::max(0, s.vibrato) * s.duration)));
   if (mask.SqrLength() == 0 || !random) {
-    points_.push_back({});
+    points.push_back({});
     return;
   }
   float randomness = std::clamp(s.randomness, 0.0f, 180.0f) * kDeg2Rad;
@@ -62,28 +62,39 @@ void ShakePath::Build(const ShakeSettings& s, const RandomSource& random) {
                 : opposite;
     }
     float fade = s.fadeOut ? static_cast<float>(n - i) / static_cast<float>(n) : 1.0f;
-    points_.push_back(Vec3::Scale(dir, s.strength) * fade);
+    points.push_back(Vec3::Scale(dir, s.strength) * fade);
   }
-  points_.push_back({});
+  points.push_back({});
 }
 
-Vec3 ShakePath::At(float e) const {
-  if (points_.size() < 2) return {};
-  float pos = std::clamp(e, 0.0f, 1.0f) * static_cast<float>(points_.size() - 1);
-  size_t i = std::min(static_cast<size_t>(pos), points_.size() - 2);
-  return Vec3::Lerp(points_[i], points_[i + 1], pos - static_cast<float>(i));
+void OffsetPath::BuildPunch(const Vec3& punch, int vibrato, float elasticity) {
+  points.assign(1, Vec3{});
+  int n = std::max(1, vibrato);
+  float back = std::clamp(elasticity, 0.0f, 1.0f);
+  for (int i = 0; i < n; ++i) {
+    float fade = static_cast<float>(n - i) / static_cast<float>(n);
+    points.push_back(i % 2 == 0 ? punch * fade : punch * (-back * fade));
+  }
+  points.push_back({});
+}
+
+Vec3 OffsetPath::At(float e) const {
+  if (points.size() < 2) return {};
+  float pos = std::clamp(e, 0.0f, 1.0f) * static_cast<float>(points.size() - 1);
+  size_t i = std::min(static_cast<size_t>(pos), points.size() - 2);
+  return Vec3::Lerp(points[i], points[i + 1], pos - static_cast<float>(i));
 }
 
 template <>
-void ShakeValue<Vec3>::Apply(float e, int) {
+void OffsetValue<Vec3>::Apply(float e, int) {
   Vec3 v = base_ + path_.At(e);
-  set_(s_.snapping ? Round(v) : v);
+  set_(snap_ ? Round(v) : v);
 }
 
 template <>
-void ShakeValue<Quat>::Apply(float e, int) {
+void OffsetValue<Quat>::Apply(float e, int) {
   Vec3 offset = path_.At(e);
-  set_(base_ * Quat::Euler(s_.snapping ? Round(offset) : offset));
+  set_(base_ * Quat::Euler(snap_ ? Round(offset) : offset));
 }
 
 }  // namespace sr

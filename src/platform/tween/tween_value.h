@@ -156,38 +156,41 @@ struct ShakeSettings {
   bool fadeOut = true;     // the shakes shrink to nothing by the end
 };
 
-// A path of offsets that alternates sides with random deviation, ending at zero offset.
-class ShakePath {
- public:
-  void Build(const ShakeSettings& s, const RandomSource& random);
+// A path of offsets from the start value, walked through by eased progress; it begins and
+// ends at zero offset.
+struct OffsetPath {
+  std::vector<Vec3> points;
   Vec3 At(float e) const;
-
- private:
-  std::vector<Vec3> points_;  // starts and ends at zero
+  // Alternates sides with random deviation, `vibrato` swings a second.
+  void BuildShake(const ShakeSettings& s, const RandomSource& random);
+  // Out by `punch`, then back and forth past the start `vibrato` times, each swing smaller;
+  // elasticity 0..1: how far the back-swings go (0: never beyond the start).
+  void BuildPunch(const Vec3& punch, int vibrato, float elasticity);
 };
 
-// Shake around the value read at the start: position and scale (Vec3, base + offset) or
-// rotation (Quat, base * Euler(offset degrees)).
+// Shakes and punches around the value read at the start: position and scale (Vec3,
+// base + offset) or rotation (Quat, base * Euler(offset degrees)). The path is drawn again
+// at every loop, so endless shakes never repeat.
 template <class T>
-class ShakeValue final : public TweenValue {
+class OffsetValue final : public TweenValue {
  public:
-  ShakeValue(std::function<T()> get, std::function<void(T)> set, ShakeSettings s,
-             RandomSource random)
-      : get_(std::move(get)), set_(std::move(set)), s_(s), random_(std::move(random)) {}
+  using Builder = std::function<void(OffsetPath&)>;
+  OffsetValue(std::function<T()> get, std::function<void(T)> set, Builder build, bool snapping)
+      : get_(std::move(get)), set_(std::move(set)), build_(std::move(build)), snap_(snapping) {}
   void Capture(bool) override {
     base_ = get_();
-    path_.Build(s_, random_);
+    build_(path_);
   }
   void Apply(float e, int) override;
-  void OnLoopStart(int) override { path_.Build(s_, random_); }
+  void OnLoopStart(int) override { build_(path_); }
 
  private:
   std::function<T()> get_;
   std::function<void(T)> set_;
-  ShakeSettings s_;
-  RandomSource random_;
+  Builder build_;
+  bool snap_;
   T base_{};
-  ShakePath path_;
+  OffsetPath path_;
 };
 
 // A tween that animates nothing: timers (delayed calls).
