@@ -1,0 +1,110 @@
+#include "test_support.h"
+
+namespace sr {
+namespace {
+
+using test::Journal;
+using test::Recorder;
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Recorder::journal = &journal; }
+  void TearDown() override { Recorder::journal = nullptr; }
+  Recorder& Add(GameObject& o, const std::string& label) {
+    auto& r = o.AddComponent<Recorder>();
+    r.label = label;
+    return r;
+  }
+  Engine engine;
+  Journal journal;
+};
+
+TEST_F(LifecycleTest, FirstFrameRunsStartThenEveryPhaseInOrder) {
+  GameObject& o = CreateGameObject("A");
+  // Awake and OnEnable run inside AddComponent on an active object; the label is set
+  // after, so give it through a subclass-free route: record from the second call on.
+  journal.lines.clear();
+  Add(o, "a");
+  journal.lines.clear();
+  engine.Step();
+  EXPECT_EQ(journal.Joined(), "a:Start a:Fixed a:Fixed a:Update a:Late a:After");
+}
+
+// Components added to an inactive parent wake on its activation, parents first, and
+// every later activation change runs enable/disable down the tree.
+TEST_F(LifecycleTest, ActivationChangesReachChildrenParentFirst) {
+  GameObject& parent = CreateGameObject("P");
+  parent.SetActive(false);
+  GameObject& child = CreateGameObject("C", &parent.transform());
+  Add(parent, "p");
+  Add(child, "c");
+  EXPECT_TRUE(journal.lines.empty()) << journal.Joined();
+
+  parent.SetActive(true);
+  EXPECT_EQ(journal.Joined(), "p:Awake p:OnEnable c:Awake c:OnEnable");
+  journal.lines.clear();
+
+  parent.SetActive(false);
+  EXPECT_EQ(journal.Joined(), "p:OnDisable c:OnDisable");
+  EXPECT_FALSE(child.activeInHierarchy());
+  EXPECT_TRUE(child.activeSelf());
+  journal.lines.clear();
+
+  engine.Step();  // nothing runs while inactive, and Start has not happened yet
+  EXPECT_TRUE(journal.lines.empty()) << journal.Joined();
+
+  child.SetActive(false);
+  parent.SetActive(true);  // the child stays inactive by itself
+  EXPECT_EQ(journal.Joined(), "p:OnEnable");
+  journal.lines.clear();
+
+  engine.Step();
+  EXPECT_EQ(journal.Joined(), "p:Start p:Fixed p:Fixed p:Update p:Late p:After");
+  journal.lines.clear();
+
+  Destroy(&parent);
+  EXPECT_TRUE(journal.lines.empty()) << "destroy waits for the end of the frame";
+  engine.Step();
+  EXPECT_EQ(journal.Joined(),
+            "p:Fixed p:Fixed p:Update p:Late p:After p:OnDisable p:OnDestroy c:OnDestroy");
+}
+
+TEST_F(LifecycleTest, DisabledComponentAwakesButDoesNotEnableOrUpdate) {
+  GameObject& o = CreateGameObject("A");
+  o.SetActive(false);
+  Recorder& r = Add(o, "a");
+  r.SetEnabled(false);
+  o.SetActive(true);
+  EXPECT_EQ(journal.Joined(), "a:Awake");
+  journal.lines.clear();
+  engine.Step();
+  EXPECT_TRUE(journal.lines.empty());
+  r.SetEnabled(true);
+  EXPECT_EQ(journal.Joined(), "a:OnEnable");
+  journal.lines.clear();
+  engine.Step();
+  EXPECT_EQ(journal.Joined(), "a:Start a:Fixed a:Fixed a:Update a:Late a:After");
+}
+
+// A component that disables another mid-phase: the other is skipped this very pass.
+class Disabler : public Component {
+ public:
+  Component* victim = nullptr;
+  void Update() override {
+    if (victim) victim->SetEnabled(false);
+  }
+};
+
+TEST_F(LifecycleTest, DisablingDuringUpdateTakesEffectAtOnce) {
+  GameObject& o = CreateGameObject("A");
+  auto& d = o.AddComponent<Disabler>();
+  Recorder& r = Add(o, "a");
+  engine.Step();
+  journal.lines.clear();
+  d.victim = &r;
+  engine.Step();
+  EXPECT_EQ(journal.Joined(), "a:Fixed a:Fixed a:OnDisable");
+}
+
+}  // namespace
+}  // namespace sr
