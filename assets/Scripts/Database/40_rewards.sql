@@ -1,0 +1,22 @@
+-- Chest prizes: nine entries per row, one per chest in opening order. An entry is a
+-- coin amount or a chest hero skin ("HERO..."); prizeContentAfterLoop is used once
+-- that skin is owned.
+INSERT INTO "Prize" (prizeContent, prizeContentAfterLoop) VALUES
+  ('20,50,HERO_Pirate,10,30,40,60,25,15', '20,50,100,10,30,40,60,25,15'),
+  ('30,20,60,HERO_Viking,40,10,50,25,35', '30,20,60,120,40,10,50,25,35'),
+  ('40,60,20,50,100,30,10,80,25',         '40,60,20,50,100,30,10,80,25'),
+  ('50,30,80,20,60,150,40,10,35',         '50,30,80,20,60,150,40,10,35');
+
+-- Daily challenges: three per zone, zones from 0; the first of each zone starts
+-- unlocked and zone 0 is the active bundle. levelName is the phase a challenge
+-- plays ("Challenge1" is template "Phase_Challenge1").
+INSERT INTO "DailyChallenge" (zone, levelName, description, reward, rewardDescription, isCompleted, isLocked, isActiveChallenge, waitingForUnlock, defaultReward) VALUES
+  (0, 'Challenge1', 'Save everyone before the time runs out', '300',              'Coins', 0, 0, 1, 0, '100'),
+  (0, 'Challenge2', 'Hit every target',                       'Web_Fire,300',     'Web skin', 0, 1, 1, 0, '100'),
+  (0, 'Challenge3', 'Carry the car as far as you can',        '500',              'Coins', 0, 1, 1, 0, '150'),
+  (1, 'Challenge4', 'Save everyone before the time runs out', '400',              'Coins', 0, 0, 0, 0, '150'),
+  (1, 'Challenge5', 'Hit every target',                       'HERO_Robot,500',   'Hero skin', 0, 1, 0, 0, '150'),
+  (1, 'Challenge6', 'Carry the car as far as you can',        '600',              'Coins', 0, 1, 0, 0, '200'),
+  (2, 'Challenge7', 'Save everyone before the time runs out', '500',              'Coins', 0, 0, 0, 0, '200'),
+  (2, 'Challenge8', 'Hit every target',                       'Web_Neon,700',     'Web skin', 0, 1, 0, 0, '200'),
+  (2, 'Challenge9', 'Carry the car as far as you can',        'HERO_Samurai,800', 'Hero skin', 0, 1, 0, 0, '250');

@@ -1,0 +1,27 @@
+#include "data/auto_localized_text.h"
+
+#include "data/db_manager_base.h"
+
+namespace sr {
+
+void AutoLocalizedText::SetKey(DbManagerBase& db, std::string key) {
+  localizedKey = std::move(key);
+  Refresh(db);
+}
+
+void AutoLocalizedText::Format(DbManagerBase& db, std::vector<TextArg> newArgs) {
+  args = std::move(newArgs);
+  Refresh(db);
+}
+
+void AutoLocalizedText::Refresh(DbManagerBase& db) {
+  if (localizedKey.empty()) return;
+  std::string text = db.Localize(localizedKey);
+  if (text.empty()) return;
+  if (!args.empty()) text = FormatPositional(text, args);
+  if (isUppercase) text = ToUpper(text);
+  text_ = std::move(text);
+  if (output) output(text_);
+}
+
+}  // namespace sr

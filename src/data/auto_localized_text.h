@@ -1,0 +1,35 @@
+// Shows a localised text: the key's text in the player's language, formatted
+// with its arguments and upper-cased on request.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/vardo_utilities.h"
+
+namespace sr {
+
+class DbManagerBase;
+
+class AutoLocalizedText {
+ public:
+  std::string localizedKey;
+  bool isUppercase = false;
+  std::vector<TextArg> args;
+
+  // Where the text goes (the text element on the same object).
+  std::function<void(const std::string&)> output;
+
+  void SetKey(DbManagerBase& db, std::string key);
+  void Format(DbManagerBase& db, std::vector<TextArg> newArgs);
+  // Nothing for an empty key; otherwise localise, format, upper-case and show.
+  void Refresh(DbManagerBase& db);
+
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace sr

@@ -1,0 +1,12 @@
+// The game database and everything stored: record types, the database manager,
+// the key table, localised texts, the device check and shared utilities.
+#pragma once
+
+#include "data/auto_localized_text.h"
+#include "data/check_device.h"
+#include "data/custom_sql_manager.h"
+#include "data/db_manager.h"
+#include "data/db_manager_base.h"
+#include "data/records.h"
+#include "data/settings_keys.h"
+#include "data/vardo_utilities.h"

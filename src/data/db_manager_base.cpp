@@ -1,0 +1,109 @@
+#include "data/db_manager_base.h"
+
+#include "platform/log/log.h"
+
+namespace sr {
+
+DbManagerBase::DbManagerBase(std::shared_ptr<CustomSQLManager> sql) : sqlManager_(std::move(sql)) {
+  if (!sqlManager_) {
+    sqlManager_ = std::make_shared<CustomSQLManager>(CustomSQLManager::DefaultWorkingPath(),
+                                                     CustomSQLManager::ShippedDatabasePath());
+  }
+}
+
+DbManagerBase::~DbManagerBase() = default;
+
+bool DbManagerBase::ExecuteQuery(SqlText statement) {
+  SqlDatabase* d = sqlManager_->db();
+  return d && d->Execute(statement);
+}
+
+void DbManagerBase::ClearBaseCaches() {
+  gameSettings_.reset();
+  userSettings_.reset();
+  texts_.reset();
+}
+
+std::map<std::string, GameSettings, std::less<>>& DbManagerBase::gameSettings() {
+  if (!gameSettings_) {
+    gameSettings_.emplace();
+    for (auto& row : GetTable<GameSettings>().value_or(std::vector<GameSettings>{})) {
+      gameSettings_->emplace(row.idName, std::move(row));  // the first row of a name wins
+    }
+  }
+  return *gameSettings_;
+}
+
+float DbManagerBase::GetSetting(std::string_view name) {
+  auto& s = gameSettings();
+  auto it = s.find(name);
+  if (it == s.end()) {
+    LogError("There is no GameSettings with the key {}", name);
+    return 0;
+  }
+  return it->second.value;
+}
+
+float DbManagerBase::SetSetting(std::string_view name, float value) {
+  auto& s = gameSettings();
+  auto it = s.find(name);
+  if (it == s.end()) {
+    LogError("There is no GameSettings with the key {}; adding it", name);
+    GameSettings row;
+    row.idName = std::string(name);
+    it = s.emplace(row.idName, std::move(row)).first;
+  }
+  float previous = it->second.value;
+  it->second.value = value;
+  Save(it->second);
+  return previous;
+}
+
+float DbManagerBase::IncrementSetting(std::string_view name, float increment) {
+  float sum = GetSetting(name) + increment;
+  SetSetting(name, sum);
+  return sum;
+}
+
+bool DbManagerBase::IsSettingTrue(std::string_view name) {
+  return GetSetting(name) == 1.0f;
+}
+
+UserSettings& DbManagerBase::userSettings() {
+  if (!userSettings_) {
+    auto rows = GetTable<UserSettings>();
+    if (rows && !rows->empty()) {
+      userSettings_ = std::move(rows->front());
+    } else {
+      LogError("The game database has no UserSettings row");
+      userSettings_.emplace();
+      userSettings_->store = sqlManager_;
+    }
+  }
+  return *userSettings_;
+}
+
+std::vector<LocalizedText>& DbManagerBase::texts() {
+  if (!texts_) texts_ = GetTable<LocalizedText>().value_or(std::vector<LocalizedText>{});
+  return *texts_;
+}
+
+const LocalizedText* DbManagerBase::GetTextByKey(std::string_view key) {
+  for (const auto& t : texts()) {
+    if (t.key == key) return &t;
+  }
+  return nullptr;
+}
+
+std::string DbManagerBase::Localize(std::string_view key) {
+  const LocalizedText* t = GetTextByKey(key);
+  if (!t) {
+    LogError("There is no {} with the key {}", LocalizedText::kTableName, key);
+    return std::string(key);
+  }
+  const std::string* text = t->Column(userSettings().shortLanguage());
+  if (!text) text = &t->en;  // a language we have no column for reads English
+  return *text;
+}
+
+}  // namespace sr

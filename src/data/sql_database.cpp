@@ -1,0 +1,173 @@
+#include "data/sql_database.h"
+
+#include <sqlite3.h>
+
+#include "platform/log/log.h"
+
+namespace sr {
+
+void SqlStatement::Bind(int index, int value) {
+  sqlite3_bind_int(stmt_, index, value);
+}
+void SqlStatement::Bind(int index, double value) {
+  sqlite3_bind_double(stmt_, index, value);
+}
+void SqlStatement::Bind(int index, std::string_view value) {
+  sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+}
+
+bool SqlStatement::Step() {
+  if (!stmt_) {
+    error_ = true;
+    return false;
+  }
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  error_ = rc != SQLITE_DONE;
+  return false;
+}
+
+void SqlStatement::Reset() {
+  if (!stmt_) return;
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+  error_ = false;
+}
+
+int SqlStatement::ColumnCount() const {
+  return stmt_ ? sqlite3_column_count(stmt_) : 0;
+}
+std::string_view SqlStatement::ColumnName(int column) const {
+  const char* n = sqlite3_column_name(stmt_, column);
+  return n ? std::string_view(n) : std::string_view();
+}
+bool SqlStatement::IsNull(int column) const {
+  return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+int SqlStatement::ColumnInt(int column) const {
+  return sqlite3_column_int(stmt_, column);
+}
+double SqlStatement::ColumnDouble(int column) const {
+  return sqlite3_column_double(stmt_, column);
+}
+std::string SqlStatement::ColumnText(int column) const {
+  const unsigned char* t = sqlite3_column_text(stmt_, column);
+  int n = sqlite3_column_bytes(stmt_, column);
+  return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(n)) : std::string();
+}
+
+SqlDatabase::~SqlDatabase() {
+  Close();
+}
+
+bool SqlDatabase::Open(const std::filesystem::path& file, Mode mode) {
+  Close();
+  int flags =
+      (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    LogError("Cannot open database {}: {}", file.string(),
+             db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return false;
+  }
+  file_ = file;
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, 200);
+  return true;
+}
+
+void SqlDatabase::Close() {
+  for (auto& [text, stmt] : statements_) sqlite3_finalize(stmt.raw());
+  statements_.clear();
+  if (db_) {
+    if (sqlite3_close(db_) != SQLITE_OK) {
+      LogError("Closing database {}: {}", file_.string(), sqlite3_errmsg(db_));
+      sqlite3_close_v2(db_);
+    }
+    db_ = nullptr;
+  }
+}
+
+bool SqlDatabase::ExecuteInternal(std::string_view sql) {
+  if (!db_) {
+    LogError("Query Error: {} (database not open)", sql);
+    return false;
+  }
+  char* err = nullptr;
+  std::string text(sql);
+  if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+    LogError("Query Error: {} ({})", sql, err ? err : "unknown");
+    sqlite3_free(err);
+    return false;
+  }
+  return true;
+}
+
+bool SqlDatabase::Execute(SqlText sql) {
+  return ExecuteInternal(sql.view());
+}
+
+SqlStatement& SqlDatabase::Prepare(std::string_view sql) {
+  failed_ = SqlStatement();
+  if (!db_) {
+    LogError("Query Error: {} (database not open)", sql);
+    return failed_;
+  }
+  auto it = statements_.find(std::string(sql));
+  if (it != statements_.end()) {
+    it->second.Reset();
+    return it->second;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                         &stmt, nullptr) != SQLITE_OK) {
+    LogError("Query Error: {} ({})", sql, sqlite3_errmsg(db_));
+    sqlite3_finalize(stmt);
+    return failed_;
+  }
+  return statements_.emplace(std::string(sql), SqlStatement(stmt)).first->second;
+}
+
+std::string SqlDatabase::IntegrityCheck() {
+  if (!db_) return "not open";
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &stmt, nullptr) != SQLITE_OK) {
+    std::string e = sqlite3_errmsg(db_);
+    sqlite3_finalize(stmt);
+    return e;
+  }
+  std::string result;
+  int rc = sqlite3_step(stmt);
+  if (rc == SQLITE_ROW) {
+    const unsigned char* t = sqlite3_column_text(stmt, 0);
+    result = t ? reinterpret_cast<const char*>(t) : "";
+  } else {
+    result = sqlite3_errmsg(db_);
+  }
+  sqlite3_finalize(stmt);
+  return result;
+}
+
+int SqlDatabase::Changes() const {
+  return db_ ? sqlite3_changes(db_) : 0;
+}
+long long SqlDatabase::LastInsertRowId() const {
+  return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
+std::string SqlDatabase::LastError() const {
+  return db_ ? sqlite3_errmsg(db_) : "not open";
+}
+
+bool SqlDatabase::Begin() {
+  return Execute("BEGIN IMMEDIATE");
+}
+bool SqlDatabase::Commit() {
+  return Execute("COMMIT");
+}
+void SqlDatabase::Rollback() {
+  if (db_ && !sqlite3_get_autocommit(db_)) Execute("ROLLBACK");
+}
+
+}  // namespace sr
