@@ -374,6 +374,11 @@ bool Tween::IsActive() const {
   return true;
 }
 
+bool Tween::IsComplete() const {
+  SR_TWEEN_SLOT(false);
+  return s->finished;
+}
+
 bool Tween::IsPlaying() const {
   SR_TWEEN_SLOT(false);
   return !s->paused && !s->finished;

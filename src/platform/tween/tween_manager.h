@@ -39,8 +39,9 @@ class Tween {
  public:
   Tween() = default;
 
-  bool IsActive() const;   // alive: not killed, not finished (or kept with SetAutoKill(false))
-  bool IsPlaying() const;  // active, not paused and not finished (true during the delay)
+  bool IsActive() const;    // alive: not killed, not finished (or kept with SetAutoKill(false))
+  bool IsPlaying() const;   // active, not paused and not finished (true during the delay)
+  bool IsComplete() const;  // reached its end (only kept tweens are still active then)
   explicit operator bool() const { return IsActive(); }
 
   Tween& SetEase(Ease ease);
