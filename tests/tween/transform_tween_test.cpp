@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/core/core.h"
@@ -165,6 +168,59 @@ TEST_F(TransformTweenTest, ATweenDiesWithItsObjectOrComponent) {
   EXPECT_FALSE(later.IsActive());
   EXPECT_EQ(called, 0);
   EXPECT_FALSE(IsTweening(b));
+}
+
+// Stand-ins with the calls of a material and an image.
+struct FakeMaterial {
+  std::map<std::string, Color, std::less<>> colors;
+  std::map<std::string, Vec2, std::less<>> offsets;
+  Color GetColor(std::string_view p) const {
+    auto it = colors.find(p);
+    return it == colors.end() ? Color::White() : it->second;
+  }
+  void SetColor(std::string_view p, Color c) { colors[std::string(p)] = c; }
+  Vec2 GetTextureOffset(std::string_view p) const {
+    auto it = offsets.find(p);
+    return it == offsets.end() ? Vec2{} : it->second;
+  }
+  void SetTextureOffset(std::string_view p, Vec2 v) { offsets[std::string(p)] = v; }
+};
+struct FakeImage : Component {
+  float fillAmount = 1;
+  void SetFillAmount(float f) { fillAmount = std::clamp(f, 0.0f, 1.0f); }
+};
+struct FakeRenderer : Component {
+  FakeMaterial material;
+};
+
+TEST_F(TransformTweenTest, MaterialPropertiesAndFillAmountByName) {
+  GameObject& o = engine.CreateObject("blinker");
+  FakeRenderer& r = o.AddComponent<FakeRenderer>();
+  r.material.SetColor("_TintColor", {1, 1, 1, 1});
+  ColorTo(r, r.material, "_MainColor", Color::Red(), 0.3f)
+      .SetEase(Ease::Linear)
+      .SetLoops(-1, LoopType::Yoyo);
+  FadeTo(r, r.material, "_TintColor", 0.2f, 0.2f).SetEase(Ease::Linear);
+  TextureOffsetTo(r, r.material, "_MainTex", {1, 1}, 3)
+      .SetEase(Ease::Linear)
+      .SetLoops(-1, LoopType::Incremental);
+  FakeImage& img = o.AddComponent<FakeImage>();
+  FillAmountTo(img, img, 0, 0.5f).SetEase(Ease::Linear);
+  Run(0.25f);
+  EXPECT_NEAR(img.fillAmount, 0.5f, 1e-4f);
+  Run(0.35f);  // 0.6 s: the blink is back at its start colour
+  Color c = r.material.GetColor("_MainColor");
+  EXPECT_NEAR(c.g, 1, 1e-3f);
+  Color tint = r.material.GetColor("_TintColor");
+  EXPECT_EQ(tint.r, 1);  // a fade leaves the colour alone
+  EXPECT_NEAR(tint.a, 0.2f, 1e-5f);
+  EXPECT_EQ(img.fillAmount, 0);
+  Run(5.4f);  // 6 s: two whole scrolls
+  Vec2 off = r.material.GetTextureOffset("_MainTex");
+  EXPECT_NEAR(off.x, 2, 1e-3f);
+  Destroy(&r);
+  Run(0.1f);
+  EXPECT_FALSE(IsTweening(o));
 }
 
 TEST_F(TransformTweenTest, KillTweensOfAnObjectWithOrWithoutCompleting) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/core/core.h"
 #include "platform/tween/tween_manager.h"
@@ -108,6 +109,37 @@ Tween To(const Component& owner, std::type_identity_t<std::function<T()>> get,
 }
 Tween ToAlpha(const Component& owner, std::function<Color()> get, std::function<void(Color)> set,
               float alpha, float duration);
+
+// Materials by property name and images by fill amount, for any type with the usual
+// calls (GetColor/SetColor, GetTextureOffset/SetTextureOffset by property name; fillAmount and
+// SetFillAmount). The tween dies with `owner`, which must own (or outlive) the material.
+template <class M>
+Tween ColorTo(const Component& owner, M& material, std::string property, Color end,
+              float duration) {
+  return To<Color>(
+      owner, [&material, property] { return material.GetColor(property); },
+      [&material, property](Color c) { material.SetColor(property, c); }, end, duration);
+}
+template <class M>
+Tween FadeTo(const Component& owner, M& material, std::string property, float alpha,
+             float duration) {
+  return ToAlpha(
+      owner, [&material, property] { return material.GetColor(property); },
+      [&material, property](Color c) { material.SetColor(property, c); }, alpha, duration);
+}
+template <class M>
+Tween TextureOffsetTo(const Component& owner, M& material, std::string property, Vec2 end,
+                      float duration) {
+  return To<Vec2>(
+      owner, [&material, property] { return material.GetTextureOffset(property); },
+      [&material, property](Vec2 v) { material.SetTextureOffset(property, v); }, end, duration);
+}
+template <class I>
+Tween FillAmountTo(const Component& owner, I& image, float end, float duration) {
+  return To<float>(
+      owner, [&image] { return image.fillAmount; }, [&image](float f) { image.SetFillAmount(f); },
+      end, duration);
+}
 // Calls back after a delay unless the component is gone by then.
 Tween DelayedCall(const Component& owner, float seconds, std::function<void()> callback);
 
