@@ -1,8 +1,28 @@
 #include "data/auto_localized_text.h"
 
-#include "data/db_manager_base.h"
+#include "data/db_manager.h"
 
 namespace sr {
+
+void AutoLocalizedText::OnEnable() {
+  if (shown_) return;
+  shown_ = true;
+  Refresh();
+}
+
+void AutoLocalizedText::SetKey(std::string key) {
+  localizedKey = std::move(key);
+  Refresh();
+}
+
+void AutoLocalizedText::Format(std::vector<TextArg> newArgs) {
+  args = std::move(newArgs);
+  Refresh();
+}
+
+void AutoLocalizedText::Refresh() {
+  if (DbManager* db = DbManager::get()) Refresh(*db);
+}
 
 void AutoLocalizedText::SetKey(DbManagerBase& db, std::string key) {
   localizedKey = std::move(key);

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "data/vardo_utilities.h"
+#include "platform/core/core.h"
 
 namespace sr {
 
 class DbManagerBase;
 
-class AutoLocalizedText {
+class AutoLocalizedText : public Component {
  public:
   std::string localizedKey;
   bool isUppercase = false;
@@ -21,15 +22,24 @@ class AutoLocalizedText {
   // Where the text goes (the text element on the same object).
   std::function<void(const std::string&)> output;
 
+  // Through the scene's DbManager (nothing happens without one).
+  void SetKey(std::string key);
+  void Format(std::vector<TextArg> newArgs);
+  void Refresh();
+  // The same with a given database.
   void SetKey(DbManagerBase& db, std::string key);
   void Format(DbManagerBase& db, std::vector<TextArg> newArgs);
   // Nothing for an empty key; otherwise localise, format, upper-case and show.
   void Refresh(DbManagerBase& db);
 
+  // The first activation shows the text.
+  void OnEnable() override;
+
   const std::string& text() const { return text_; }
 
  private:
   std::string text_;
+  bool shown_ = false;
 };
 
 }  // namespace sr

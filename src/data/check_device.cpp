@@ -1,6 +1,6 @@
 #include "data/check_device.h"
 
-#include "data/db_manager_base.h"
+#include "data/db_manager.h"
 #include "data/vardo_utilities.h"
 
 namespace sr {
@@ -19,6 +19,11 @@ bool CheckDevice::isNewDevice(bool allowVibration) {
   alreadyChecked = true;
   checkIsNewDevice = IsNewDeviceDescription(osDescription ? osDescription() : std::string());
   return checkIsNewDevice;
+}
+
+bool CheckDevice::isNewDevice() {
+  DbManager* db = DbManager::get();
+  return db && isNewDevice(*db);
 }
 
 bool CheckDevice::isNewDevice(DbManagerBase& db) {

@@ -20,7 +20,9 @@ class CheckDevice {
   // platform device's; without one the device counts as new.
   static inline std::function<std::string()> osDescription;
 
-  // Reads "AllowVibration" from `db` at every call.
+  // Reads "AllowVibration" at every call, from the scene's DbManager (false
+  // without one) or from `db`.
+  static bool isNewDevice();
   static bool isNewDevice(DbManagerBase& db);
   static bool isNewDevice(bool allowVibration);
 

@@ -10,3 +10,10 @@
 #include "data/records.h"
 #include "data/settings_keys.h"
 #include "data/vardo_utilities.h"
+
+namespace sr {
+
+// Registers DbManager and AutoLocalizedText for scene and template files.
+void RegisterDataComponents(ComponentRegistry& r);
+
+}  // namespace sr

@@ -38,6 +38,28 @@ DbManager::DbManager(std::shared_ptr<CustomSQLManager> sql, Prefs* prefs, std::s
       prefs_(prefs ? prefs : &Prefs::Run()),
       appVersion_(appVersion.empty() ? ApplicationVersion() : std::move(appVersion)) {}
 
+void DbManager::Awake() {
+  SceneSingleton<DbManager>::Register(this);
+  if (!hooks.reloadActiveScene) {
+    hooks.reloadActiveScene = defaultHooks.reloadActiveScene ? defaultHooks.reloadActiveScene : [] {
+      SceneManager::ReloadActiveScene();
+    };
+  }
+  if (!hooks.loadScene) {
+    hooks.loadScene =
+        defaultHooks.loadScene ? defaultHooks.loadScene : [](int i) { SceneManager::LoadScene(i); };
+  }
+  if (!hooks.freeSpaceMb) hooks.freeSpaceMb = defaultHooks.freeSpaceMb;
+  if (!hooks.showOutOfSpacePopup) hooks.showOutOfSpacePopup = defaultHooks.showOutOfSpacePopup;
+  if (!hooks.upgradeStep) hooks.upgradeStep = defaultHooks.upgradeStep;
+  CheckDBNeedToBeUpdated();
+}
+
+void DbManager::OnDestroy() {
+  SceneSingleton<DbManager>::Unregister(this);
+  sqlManager_->Close();
+}
+
 const std::string& DbManager::ApplicationVersion() {
   static const std::string v = SR_DB_APP_VERSION;
   return v;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/db_manager_base.h"
+#include "platform/core/core.h"
 
 namespace sr {
 
@@ -28,11 +29,24 @@ struct DbManagerHooks {
 
 enum class DbStartup { Kept, Reset, Upgraded, UpgradeFailed, OutOfSpace };
 
-class DbManager : public DbManagerBase {
+// A scene component: every scene that uses the database holds one. At creation
+// (Awake) it registers as the scene's instance and runs the start-up check.
+class DbManager : public Component, public DbManagerBase {
  public:
   // Without prefs the run's store is used; without an app version, ApplicationVersion().
   explicit DbManager(std::shared_ptr<CustomSQLManager> sql = nullptr, Prefs* prefs = nullptr,
                      std::string appVersion = {});
+
+  // The scene's instance (the registered one, else the first in the loaded scene).
+  static DbManager* get() { return SceneSingleton<DbManager>::Get(); }
+
+  // Hooks every instance starts with, for those it was not given: the services
+  // set the out-of-space pop-up, the app the free-space query. Scene loads
+  // default to the scene manager.
+  static inline DbManagerHooks defaultHooks;
+
+  void Awake() override;
+  void OnDestroy() override;
 
   // The version of this build on the database scale (dotted whole numbers); the
   // shipped "DatabaseVersion" equals it.
