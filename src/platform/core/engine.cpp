@@ -197,7 +197,8 @@ void Engine::Step(float realSeconds) {
   Clock& k = clock_;
   k.unscaledDeltaTime = realSeconds;
   k.deltaTime = realSeconds * k.timeScale;
-  k.time += k.deltaTime;
+  double scaled = double(realSeconds) * double(k.timeScale);
+  k.time += scaled;
   k.unscaledTime += realSeconds;
   ++k.frameCount;
 
@@ -205,9 +206,11 @@ void Engine::Step(float realSeconds) {
   FlushStarts();
 
   // Fixed steps of 1/120 s of game time, as many as the scaled time calls for.
-  k.accumulator += k.deltaTime;
+  // The tolerance absorbs float rounding of the frame and step lengths (a microsecond
+  // against steps of 8 ms), so 60 frames at 0.7 give exactly 84 steps.
+  k.accumulator += scaled;
   int steps = 0;
-  while (k.accumulator + 1e-9 >= k.fixedDeltaTime && steps < kMaxFixedStepsPerFrame) {
+  while (k.accumulator + 1e-6 >= k.fixedDeltaTime && steps < kMaxFixedStepsPerFrame) {
     k.accumulator -= k.fixedDeltaTime;
     if (k.accumulator < 0) k.accumulator = 0;
     ++k.fixedStepCount;

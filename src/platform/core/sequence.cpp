@@ -43,9 +43,9 @@ bool Ready(const Sequence::promise_type& p, const Clock& k) {
     case WaitKind::NextFrame:
       return k.frameCount > p.waitFrame;
     case WaitKind::GameSeconds:
-      return k.frameCount > p.waitFrame && k.time + 1e-9 >= p.until;
+      return k.frameCount > p.waitFrame && k.time + 1e-6 >= p.until;
     case WaitKind::RealSeconds:
-      return k.frameCount > p.waitFrame && k.unscaledTime + 1e-9 >= p.until;
+      return k.frameCount > p.waitFrame && k.unscaledTime + 1e-6 >= p.until;
     case WaitKind::Until:
       return k.frameCount > p.waitFrame && p.condition && p.condition();
     case WaitKind::While:
