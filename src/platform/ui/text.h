@@ -10,20 +10,11 @@
 #include <vector>
 
 #include "platform/math/math.h"
+#include "platform/render/render.h"
 
 namespace sr {
 
-enum class TextAnchor {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight,
-};
+// TextAnchor (UpperLeft ... LowerRight) is shared with world-space text.
 // "UpperLeft" ... "LowerRight"; false when unknown.
 bool ParseTextAnchor(std::string_view name, TextAnchor* out);
 
@@ -35,6 +26,7 @@ struct TextStyle {
   bool richText = true;
   bool wrap = true;
   float lineSpacing = 1;
+  bool operator==(const TextStyle&) const = default;
 };
 
 // Glyph bitmaps for several sizes of the two DejaVu faces, packed into one RGBA page (white,

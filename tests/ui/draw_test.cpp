@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ui_fixture.h"
+
+namespace sr {
+namespace {
+
+class UiDraw : public test::UiFixture {
+ protected:
+  UiDraw() : renderer(Renderer::CreateNull(540, 960)) { ui->SetScreenSize({0, 0}); }
+  // Screen-space bounds of a run of quads.
+  static Rect Bounds(const std::vector<Quad2D>& qs, size_t from, size_t to) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (size_t i = from; i < to; ++i)
+      for (Vec2 p : qs[i].pos) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+      }
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
+  static float Area(const Quad2D& q) {  // shoelace over the four corners
+    float a = 0;
+    for (int i = 0; i < 4; ++i)
+      a += q.pos[i].x * q.pos[(i + 1) % 4].y - q.pos[(i + 1) % 4].x * q.pos[i].y;
+    return std::fabs(a) / 2;
+  }
+  std::unique_ptr<Renderer> renderer;
+};
+
+TEST_F(UiDraw, SlicedBarsFillFromTheirOriginAndKeepCorners) {
+  GameObject& canvas = NewCanvas();
+  // 800 x 100 units centred: screen x 70..470, y 455..505.
+  GameObject& bar =
+      NewElement(canvas, "Bar", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 100}});
+  Image& img = bar.AddComponent<Image>();
+  img.sprite = "rounded_rect";
+  img.type = ImageType::Sliced;
+  std::vector<Quad2D> q = ui->BuildQuads();
+  ASSERT_EQ(q.size(), 9u);
+  Rect whole = Bounds(q, 0, q.size());
+  EXPECT_NEAR(whole.x, 70, 0.01f);
+  EXPECT_NEAR(whole.width, 400, 0.01f);
+  EXPECT_NEAR(whole.height, 50, 0.01f);
+  // Corners stay 30 units (15 px) whatever the bar's length.
+  EXPECT_NEAR(Bounds(q, 0, 1).width, 15, 0.01f);
+
+  img.type = ImageType::Filled;
+  img.fillAmount = 0.25f;
+  q = ui->BuildQuads();
+  Rect part = Bounds(q, 0, q.size());
+  EXPECT_NEAR(part.x, 70, 0.01f);
+  EXPECT_NEAR(part.width, 100, 0.01f);
+  img.fillOrigin = 1;  // from the right
+  q = ui->BuildQuads();
+  part = Bounds(q, 0, q.size());
+  EXPECT_NEAR(part.x + part.width, 470, 0.01f);
+  EXPECT_NEAR(part.width, 100, 0.01f);
+  img.fillAmount = 0;
+  EXPECT_TRUE(ui->BuildQuads().empty());
+}
+
+TEST_F(UiDraw, RadialFillCoversItsShareOfTheRect) {
+  GameObject& canvas = NewCanvas();
+  GameObject& dial =
+      NewElement(canvas, "Dial", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}});
+  Image& img = dial.AddComponent<Image>();
+  img.type = ImageType::Filled;
+  img.fillMethod = FillMethod::Radial360;
+  for (float amount : {0.1f, 0.25f, 0.6f, 0.9f}) {
+    for (bool cw : {true, false}) {
+      img.fillAmount = amount;
+      img.fillClockwise = cw;
+      std::vector<Quad2D> q = ui->BuildQuads();
+      float area = 0;
+      for (auto& t : q) area += Area(t);
+      // Not an exact share of the angle (the rect is not square), but the quarter marks are.
+      if (amount == 0.25f) {
+        EXPECT_NEAR(area, 200 * 100 * 0.25f, 1) << cw;
+      }
+      EXPECT_GT(area, 0);
+      EXPECT_LT(area, 200 * 100);
+    }
+  }
+  img.fillAmount = 0.25f;
+  img.fillOrigin = 2;  // from the top, clockwise: the top-right quarter
+  img.fillClockwise = true;
+  Rect b = Bounds(ui->BuildQuads(), 0, ui->BuildQuads().size());
+  EXPECT_NEAR(b.x, 270, 0.01f);
+  EXPECT_NEAR(b.y, 480, 0.01f);
+}
+
+TEST_F(UiDraw, ShadowsGoUnderGroupsFadeTextUsesTheGlyphPage) {
+  GameObject& canvas = NewCanvas();
+  GameObject& panel =
+      NewElement(canvas, "Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200}});
+  panel.AddComponent<Image>().color = {1, 0, 0, 1};
+  Shadow& shadow = panel.AddComponent<Shadow>();
+  shadow.effectDistance = {10, -10};
+  std::vector<Quad2D> q = ui->BuildQuads();
+  ASSERT_EQ(q.size(), 2u);
+  EXPECT_EQ(q[0].color, (Color{0, 0, 0, 0.5f}));  // the shadow first, beneath
+  EXPECT_NEAR(q[0].pos[0].x - q[1].pos[0].x, 5, 1e-3f);
+  EXPECT_NEAR(q[0].pos[0].y - q[1].pos[0].y, -5, 1e-3f);
+  panel.AddComponent<Outline>();
+  EXPECT_EQ(ui->BuildQuads().size(), 6u);
+
+  canvas.AddComponent<CanvasGroup>().alpha = 0.5f;
+  q = ui->BuildQuads();
+  EXPECT_FLOAT_EQ(q.back().color.a, 0.5f);
+
+  GameObject& label = NewElement(panel, "Label", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+  Text& text = label.AddComponent<Text>();
+  text.text = "<color=#00FF00>OK</color>";
+  q = ui->BuildQuads();
+  ASSERT_EQ(q.size(), 8u);
+  EXPECT_NE(q.back().texture, q.front().texture);
+  EXPECT_EQ(q.back().color, (Color{0, 1, 0, 0.5f}));
+  // Every quad is drawn through the renderer's overlay: the next frame shows them.
+  Frame();
+  renderer->Render({});
+  EXPECT_EQ(renderer->LastQuads().size(), 8u);
+}
+
+TEST_F(UiDraw, ButtonStatesTintTheirGraphic) {
+  GameObject& canvas = NewCanvas();
+  GameObject& b =
+      NewElement(canvas, "B", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}});
+  b.AddComponent<Image>().color = {0.2f, 0.8f, 0.4f, 1};
+  Button& button = b.AddComponent<Button>();
+  EXPECT_EQ(ui->BuildQuads()[0].color, (Color{0.2f, 0.8f, 0.4f, 1}));
+  input.PointerDown(0, {270, 480});
+  Frame();
+  Color pressed = ui->BuildQuads()[0].color;
+  EXPECT_NEAR(pressed.g, 0.8f * 0.78f, 1e-4f);
+  input.PointerUp(0, {270, 480});
+  Frame();
+  button.SetInteractable(false);
+  EXPECT_NEAR(ui->BuildQuads()[0].color.a, 0.5f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace sr
