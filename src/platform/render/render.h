@@ -6,6 +6,8 @@
 // 0..1 over the same area. Texture coordinates have (0, 0) at the bottom-left of the image.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -14,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/core.h"
 #include "platform/math/math.h"
 
 namespace sr {
@@ -319,6 +322,306 @@ class Renderer {
   RenderFrame lastFrame_;
   int framesRendered_ = 0;
 };
+
+// ---------------------------------------------------------------------------------------------
+// Screen: the game area's size; from the renderer, or from settings when there is none.
+
+struct Screen {
+  static int width();
+  static int height();
+  static Rect safeArea();
+  // Size used when no renderer exists (headless tools); the renderer's wins when it does.
+  static void SetDefaultSize(int width, int height);
+};
+
+// ---------------------------------------------------------------------------------------------
+// Named shared materials (live for the whole run). Built in: "Default" (lit white), "Unlit",
+// "Transparent", "Particle" (additive), "Line" (unlit transparent), "Text" (unlit transparent).
+
+struct MaterialLibrary {
+  static MaterialPtr Find(std::string_view name);  // null when unknown
+  static void Register(const std::string& name, MaterialPtr material);
+  // A material from a JSON object: {"name", "shader": "Lit"|"Unlit"|"Transparent"|
+  // "UnlitTransparent"|"Additive", "color": "#RRGGBB[AA]", "renderQueue", any "_Property":
+  // colour text, number, or {"offset": [x, y], "scale": [x, y]} for textures}, or a name of a
+  // library material. Null with err set when it does not parse.
+  static MaterialPtr FromJson(const nlohmann::json& j, std::string& err);
+};
+
+bool ParseShaderKind(std::string_view name, ShaderKind* out);
+
+// ---------------------------------------------------------------------------------------------
+// Components (register them with RegisterRenderComponents)
+
+class Camera;
+struct DrawCollector;
+
+// Base of everything that draws: mesh, line, trail, particles, text.
+// The shared material may be used by many renderers; material() gives this renderer its own
+// copy on first use, so changing it leaves the others alone.
+class RendererComponent : public Component {
+ public:
+  const MaterialPtr& sharedMaterial() const;  // the kind's default material when none is set
+  void SetSharedMaterial(MaterialPtr m);      // also drops this renderer's own copy
+  Material& material();                       // this renderer's copy
+  bool hasMaterialInstance() const { return static_cast<bool>(instance_); }
+  // What draws: the copy when there is one, else the shared material.
+  const Material& activeMaterial() const;
+
+  // World-space bounds from the geometry and the transform (also headless).
+  virtual Bounds bounds() const = 0;
+  // Any part inside the view of an enabled camera (computed now, not from drawing).
+  bool isVisible() const;
+  bool IsVisibleFrom(const Camera& camera) const;
+  int sortingOrder = 0;  // batches (lines, particles, text): lower first
+  virtual void Collect(DrawCollector& out) = 0;
+
+ protected:
+  virtual const char* defaultMaterialName() const { return "Default"; }
+
+ private:
+  friend void RegisterRenderComponents(ComponentRegistry& r);
+  mutable MaterialPtr shared_;
+  MaterialPtr instance_;
+};
+
+// One mesh drawn with a material.
+class MeshRenderer : public RendererComponent {
+ public:
+  PrimitiveType meshType = PrimitiveType::Box;  // setting "mesh"
+
+  MeshPtr mesh() const;
+  void SetMesh(MeshPtr mesh);  // a custom mesh (null: back to the primitive)
+  Bounds bounds() const override;
+  Bounds localBounds() const;
+  void Collect(DrawCollector& out) override;
+
+ private:
+  MeshPtr custom_;
+};
+
+enum class LineTextureMode { Stretch, Tile };
+
+// A camera-facing strip through points.
+class LineRenderer : public RendererComponent {
+ public:
+  std::vector<Vec3> positions;
+  bool useWorldSpace = true;
+  float startWidth = 0.1f, endWidth = 0.1f;
+  Color startColor = Color::White(), endColor = Color::White();
+  LineTextureMode textureMode = LineTextureMode::Stretch;
+  bool loop = false;
+
+  int positionCount() const { return static_cast<int>(positions.size()); }
+  void SetPositionCount(int n);
+  void SetPosition(int index, const Vec3& p);  // ignored out of range
+  Vec3 GetPosition(int index) const;           // zero out of range
+  void SetPositions(const std::vector<Vec3>& points) { positions = points; }
+  void SetWidth(float start, float end) {
+    startWidth = start;
+    endWidth = end;
+  }
+
+  Bounds bounds() const override;
+  void Collect(DrawCollector& out) override;
+
+ protected:
+  const char* defaultMaterialName() const override { return "Line"; }
+};
+
+// A strip left behind by a moving object; points older than `time` seconds fade out.
+class TrailRenderer : public RendererComponent {
+ public:
+  float time = 0.5f;
+  float startWidth = 0.2f, endWidth = 0;
+  Color startColor = Color::White(), endColor{1, 1, 1, 0};
+  float minVertexDistance = 0.05f;
+  bool emitting = true;
+
+  void Clear();
+  int positionCount() const { return static_cast<int>(points_.size()); }
+  void OnEnable() override;
+  void LateUpdate() override;
+  Bounds bounds() const override;
+  void Collect(DrawCollector& out) override;
+
+ protected:
+  const char* defaultMaterialName() const override { return "Line"; }
+
+ private:
+  friend void RegisterRenderComponents(ComponentRegistry& r);
+  struct Point {
+    Vec3 pos;
+    double born;
+  };
+  std::vector<Point> points_;
+};
+
+// CPU particles drawn as camera-facing quads. Random numbers come from the engine's seeded
+// generator, so runs repeat.
+class ParticleSystem : public RendererComponent {
+ public:
+  float duration = 1;
+  bool looping = false;
+  bool playOnAwake = true;
+  float startLifetime = 1;
+  float startSpeed = 3;
+  float startSize = 0.3f, endSize = 0.3f;
+  Color startColor = Color::White(), endColor{1, 1, 1, 0};
+  float gravityModifier = 0;  // x 9.81 downwards
+  float rateOverTime = 0;     // particles per second while playing
+  int burstCount = 10;        // emitted at the start of each cycle
+  int maxParticles = 500;
+  float shapeRadius = 0.1f;  // spawn sphere
+  float coneAngle = 180;     // spread around the object's up, degrees (180: every direction)
+  bool destroyWhenFinished = false;
+
+  void Play();
+  void Stop(bool clear = false);  // no more emission; living particles finish
+  void Clear();
+  void Emit(int count);
+  bool isPlaying() const { return playing_; }
+  // Not playing and no particle left.
+  bool isStopped() const { return !playing_ && particles_.empty(); }
+  bool IsAlive() const { return !isStopped(); }
+  int particleCount() const { return static_cast<int>(particles_.size()); }
+
+  void Start() override;
+  void Update() override;
+  Bounds bounds() const override;
+  void Collect(DrawCollector& out) override;
+
+  struct Particle {
+    Vec3 pos, vel;
+    float age = 0, life = 1;
+  };
+  const std::vector<Particle>& particles() const { return particles_; }
+
+ protected:
+  const char* defaultMaterialName() const override { return "Particle"; }
+
+ private:
+  friend void RegisterRenderComponents(ComponentRegistry& r);
+  std::vector<Particle> particles_;
+  bool playing_ = false;
+  float cycleTime_ = 0, emitCarry_ = 0;
+  bool burstDone_ = false;
+};
+
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
+
+// World-space text (DejaVu Sans). One line is characterSize x fontSize world units tall.
+class TextMesh : public RendererComponent {
+ public:
+  std::string text;
+  float characterSize = 0.1f;
+  int fontSize = 10;
+  TextAnchor anchor = TextAnchor::MiddleCenter;
+  Color color = Color::White();
+  bool faceCamera = false;  // turn towards the main camera when drawn
+
+  void SetText(const std::string& t) { text = t; }
+  Vec2 localSize() const;  // width and height of the text block, world units at scale 1
+  Bounds bounds() const override;
+  void Collect(DrawCollector& out) override;
+
+ protected:
+  const char* defaultMaterialName() const override { return "Text"; }
+};
+
+// The one directional light (the first enabled one counts) and the ambient light.
+class Light : public Component {
+ public:
+  Color color = Color::White();
+  float intensity = 1;
+  Color ambientColor{0.45f, 0.45f, 0.5f, 1};
+};
+
+// A perspective camera. With targetWidth/targetHeight above 0 it renders into a texture
+// (targetTexture()) that the UI can show; otherwise onto the screen.
+class Camera : public Component {
+ public:
+  float fieldOfView = 60;
+  float nearClipPlane = 0.3f, farClipPlane = 1000;
+  Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+  ClearFlags clearFlags = ClearFlags::SolidColor;
+  float depth = 0;
+  int cullingMask = -1;    // bit per layer
+  bool greyscale = false;  // the greyscale effect
+  int targetWidth = 0, targetHeight = 0;
+
+  // The enabled camera tagged "MainCamera", else the first enabled screen camera; null if none.
+  static Camera* main();
+  static void AllCameras(std::vector<Camera*>& out);
+  // The main camera among `cams` (by the rule of main()).
+  static Camera* PickMain(const std::vector<Camera*>& cams);
+
+  CameraView view() const;
+  int pixelWidth() const;
+  int pixelHeight() const;
+  float aspect() const { return view().aspect(); }
+  Vec3 WorldToScreenPoint(const Vec3& p) const { return view().WorldToScreenPoint(p); }
+  Vec3 ScreenToWorldPoint(const Vec3& p) const { return view().ScreenToWorldPoint(p); }
+  Vec3 WorldToViewportPoint(const Vec3& p) const { return view().WorldToViewportPoint(p); }
+  Vec3 ViewportToWorldPoint(const Vec3& p) const { return view().ViewportToWorldPoint(p); }
+  Vec3 ViewportToScreenPoint(const Vec3& p) const { return view().ViewportToScreenPoint(p); }
+  Vec3 ScreenToViewportPoint(const Vec3& p) const { return view().ScreenToViewportPoint(p); }
+  Ray ScreenPointToRay(Vec2 p) const { return view().ScreenPointToRay(p); }
+
+  void SetGreyscale(bool on) { greyscale = on; }
+  // The render texture (made on first use; empty without a renderer or target size).
+  TextureId targetTexture();
+
+  void OnDestroy() override;
+
+ private:
+  TextureId target_;
+  int madeW_ = 0, madeH_ = 0;
+};
+
+// Gathers what a frame draws. The render system fills one per frame.
+struct DrawCollector {
+  RenderFrame* frame = nullptr;
+  const CameraView* facing = nullptr;  // the camera strips and quads turn towards
+  Renderer* renderer = nullptr;
+  TextureId fontTexture;  // the text atlas on this renderer
+  TriangleBatch& NewBatch(const Material* material, int sortOrder);
+};
+
+// Draws the scene each frame: add it to the engine with the renderer (or none headless: the
+// components still work as data).
+class RenderSystem : public EngineSystem {
+ public:
+  explicit RenderSystem(Renderer* renderer = nullptr) : renderer_(renderer) {}
+  void Draw() override;
+  void SceneUnloaded(int) override { mainCamera_.Reset(); }
+  // Builds the frame from the live components (also used headless and by tests).
+  const RenderFrame& BuildFrame();
+  const RenderFrame& frame() const { return frame_; }
+  Renderer* renderer() const { return renderer_; }
+  Camera* cachedMain();
+
+ private:
+  Renderer* renderer_;
+  RenderFrame frame_;
+  Ref<Camera> mainCamera_;
+  std::vector<RendererComponent*> drawables_;
+  std::vector<Camera*> cameras_;
+  std::vector<Light*> lights_;
+  TextureId fontTexture_;
+};
+
+void RegisterRenderComponents(ComponentRegistry& r);
 
 // Writes RGBA8 pixels (top row first) as a PNG. False (logged) when it cannot.
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);

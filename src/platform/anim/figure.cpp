@@ -1,0 +1,237 @@
+// Procedural people: a figure of primitives and its poses.
+#include "platform/anim/anim.h"
+#include "platform/render/render.h"
+
+namespace sr {
+
+FigurePose FigurePose::Lerp(const FigurePose& a, const FigurePose& b, float t) {
+  FigurePose r;
+  r.hipsHeight = sr::Lerp(a.hipsHeight, b.hipsHeight, t);
+  r.bodyYaw = sr::Lerp(a.bodyYaw, b.bodyYaw, t);
+  r.torso = Vec3::Lerp(a.torso, b.torso, t);
+  r.head = Vec3::Lerp(a.head, b.head, t);
+  r.armL = Vec3::Lerp(a.armL, b.armL, t);
+  r.armR = Vec3::Lerp(a.armR, b.armR, t);
+  r.legL = Vec3::Lerp(a.legL, b.legL, t);
+  r.legR = Vec3::Lerp(a.legR, b.legR, t);
+  return r;
+}
+
+// Angles: x swings a limb forwards (negative) and backwards; z raises an arm sideways
+// (ArmL positive, ArmR negative).
+FigurePose EvaluatePose(std::string_view pose, float t, int variant) {
+  FigurePose p;
+  auto wave = [t](float period, float phase = 0) {
+    return std::sin((t / period + phase) * 2 * kPi);
+  };
+  p.armL.z = 8;
+  p.armR.z = -8;
+  if (pose == "Walk" || pose == "Run") {
+    bool run = pose == "Run";
+    float swing = run ? 55 : 30, period = run ? 0.5f : 1.0f;
+    float s = wave(period);
+    p.legL.x = s * swing;
+    p.legR.x = -s * swing;
+    p.armL.x = -s * swing * 0.8f;
+    p.armR.x = s * swing * 0.8f;
+    p.torso.x = run ? 12 : 3;
+    p.hipsHeight = std::fabs(wave(period * 0.5f)) * (run ? 0.03f : 0.015f);
+  } else if (pose == "Terrified") {
+    float shake = wave(0.12f) * 4;
+    p.armL = {-30, 0, 150 + shake};
+    p.armR = {-30, 0, -150 - shake};
+    p.torso.x = -5;
+    p.head.x = -10 + shake;
+    p.legL.z = 4;
+    p.legR.z = -4;
+  } else if (pose == "Sitting") {
+    p.hipsHeight = -0.22f;
+    p.legL.x = p.legR.x = -85;
+    p.armL.x = p.armR.x = -30;
+    p.head.x = wave(3) * 4;
+  } else if (pose == "Hanging") {
+    float sway = wave(1.2f) * 6;
+    p.armL = {0, 0, 170};
+    p.armR = {0, 0, -170};
+    p.legL.x = sway + 5;
+    p.legR.x = -sway + 5;
+    p.torso.z = sway * 0.3f;
+  } else if (pose == "Falling") {
+    float f = wave(0.5f) * 25;
+    p.armL = {f, 0, 130};
+    p.armR = {-f, 0, -130};
+    p.legL.x = -f - 20;
+    p.legR.x = f - 20;
+    p.torso.x = -10;
+  } else if (pose == "Captured") {
+    float w = wave(0.6f) * 6;
+    p.armL = {0, 0, 2};
+    p.armR = {0, 0, -2};
+    p.torso.z = w;
+    p.head.z = -w;
+  } else if (pose == "Dance") {
+    // Seven dances: arm waves, hops and twists in different mixes.
+    float s = wave(1.0f), h = wave(0.5f);
+    int v = ((variant % 7) + 7) % 7;
+    float arm = 60 + 40 * (v % 3);
+    p.armL = {v % 2 ? s * 30 : 0, 0, arm + s * 40};
+    p.armR = {v % 2 ? -s * 30 : 0, 0, -(arm - s * 40)};
+    p.hipsHeight = v >= 3 ? std::fabs(h) * 0.05f : 0;
+    p.bodyYaw = v == 5 ? s * 30 : 0;
+    p.torso.z = v == 6 ? s * 12 : s * 4;
+    p.legL.x = v == 4 ? h * 25 : 0;
+    p.legR.x = v == 4 ? -h * 25 : 0;
+  } else if (pose == "HappyIdle") {
+    float s = wave(0.8f);
+    p.armL = {0, 0, 140 + s * 25};
+    p.armR = {0, 0, -140 + s * 25};
+    p.hipsHeight = std::fabs(s) * 0.03f;
+  } else if (pose == "Jump") {
+    float s = std::fabs(wave(1.2f));
+    p.hipsHeight = s * 0.15f;
+    p.armL.z = 120;
+    p.armR.z = -120;
+    p.legL.x = p.legR.x = -s * 20;
+  } else if (pose == "Aiming") {
+    p.armR = {-90, 0, -5};
+    p.armL = {-70, 20, 10};
+    p.head.x = 5;
+  } else if (pose == "StandUp") {
+    float k = Clamp01(t / 0.6f);
+    p.torso.x = (1 - k) * 60;
+    p.legL.x = p.legR.x = -(1 - k) * 60;
+    p.hipsHeight = -(1 - k) * 0.2f;
+  } else {  // Idle and unknown poses: breathing
+    float s = wave(2.0f);
+    p.armL.z = 8 + s * 2;
+    p.armR.z = -8 - s * 2;
+    p.head.x = s * 2;
+  }
+  return p;
+}
+
+namespace {
+// Figure units: a standing figure is 1 tall, feet at 0.
+constexpr float kHipY = 0.48f, kLegLen = 0.46f, kTorsoLen = 0.32f, kArmLen = 0.36f;
+
+GameObject& Part(const char* name, Transform& parent, Vec3 pivot) {
+  GameObject& o = CreateGameObject(name, &parent);
+  o.transform().SetLocalPosition(pivot);
+  return o;
+}
+
+void PartMesh(GameObject& joint, PrimitiveType type, Vec3 offset, Vec3 scale, Color c) {
+  GameObject& m = CreateGameObject("Mesh", &joint.transform());
+  m.transform().SetLocalPosition(offset);
+  m.transform().SetLocalScale(scale);
+  auto& r = m.AddComponent<MeshRenderer>();
+  r.meshType = type;
+  r.material().set_color(c);
+}
+}  // namespace
+
+void Figure::Build() {
+  Transform& root = transform();
+  if (root.Find("Hips")) {
+    Resolve();
+    return;
+  }
+  GameObject& hips = Part("Hips", root, {0, kHipY, 0});
+  GameObject& torso = Part("Torso", hips.transform(), {0, 0.02f, 0});
+  PartMesh(torso, PrimitiveType::Capsule, {0, kTorsoLen * 0.5f, 0},
+           {0.24f, kTorsoLen * 0.55f, 0.16f}, shirtColor);
+  GameObject& head = Part("Head", torso.transform(), {0, kTorsoLen + 0.02f, 0});
+  PartMesh(head, PrimitiveType::Sphere, {0, 0.1f, 0}, {0.2f, 0.2f, 0.2f}, skinColor);
+  for (int side = 0; side < 2; ++side) {
+    float x = side == 0 ? -1.0f : 1.0f;
+    GameObject& arm =
+        Part(side == 0 ? "ArmL" : "ArmR", torso.transform(), {x * 0.15f, kTorsoLen - 0.03f, 0});
+    PartMesh(arm, PrimitiveType::Capsule, {0, -kArmLen * 0.5f, 0}, {0.08f, kArmLen * 0.5f, 0.08f},
+             shirtColor);
+    GameObject& leg = Part(side == 0 ? "LegL" : "LegR", hips.transform(), {x * 0.065f, 0, 0});
+    PartMesh(leg, PrimitiveType::Capsule, {0, -kLegLen * 0.5f, 0}, {0.1f, kLegLen * 0.5f, 0.1f},
+             pantsColor);
+  }
+  Resolve();
+}
+
+void Figure::Resolve() {
+  Transform& root = transform();
+  auto find = [&](const char* path) -> Ref<GameObject> {
+    Transform* t = root.Find(path);
+    return t ? Ref<GameObject>(&t->gameObject()) : Ref<GameObject>();
+  };
+  hips_ = find("Hips");
+  torso_ = find("Hips/Torso");
+  head_ = find("Hips/Torso/Head");
+  armL_ = find("Hips/Torso/ArmL");
+  armR_ = find("Hips/Torso/ArmR");
+  legL_ = find("Hips/LegL");
+  legR_ = find("Hips/LegR");
+}
+
+void Figure::Awake() {
+  Build();
+  if (height > 0 && std::fabs(height - 1) > kEpsilon) {
+    if (GameObject* h = hips_.Get()) {
+      // The parts scale with the figure's height; the object's own scale stays free.
+      h->transform().SetLocalScale(Vec3::One() * height);
+      h->transform().SetLocalPosition({0, kHipY * height, 0});
+    }
+  }
+}
+
+void Figure::ApplyPose(const FigurePose& p) {
+  float h = height > 0 ? height : 1;
+  auto set = [](const Ref<GameObject>& o, const Vec3& e) {
+    if (GameObject* g = o.Get()) g->transform().SetLocalRotation(Quat::Euler(e));
+  };
+  if (GameObject* g = hips_.Get()) {
+    g->transform().SetLocalPosition({0, (kHipY + p.hipsHeight) * h, 0});
+    g->transform().SetLocalRotation(Quat::Euler(0, p.bodyYaw, 0));
+  }
+  set(torso_, p.torso);
+  set(head_, p.head);
+  set(armL_, p.armL);
+  set(armR_, p.armR);
+  set(legL_, p.legL);
+  set(legR_, p.legR);
+}
+
+void Figure::LateUpdate() {
+  auto* anim = GetComponent<Animator>();
+  if (!anim || !anim->controller()) {
+    ApplyPose(EvaluatePose(pose.empty() ? "Idle" : pose, static_cast<float>(Time::GameTime())));
+    return;
+  }
+  int dance = anim->GetInteger("DanceIndex");
+  auto poseOf = [&](const std::string& state) -> std::string {
+    const AnimState* s = anim->controller()->FindState(state);
+    return s ? s->pose : state;
+  };
+  FigurePose now = EvaluatePose(poseOf(anim->currentState()), anim->stateTime(), dance);
+  float b = anim->blend();
+  if (b < 1 && !anim->previousState().empty()) {
+    FigurePose before =
+        EvaluatePose(poseOf(anim->previousState()), anim->previousStateTime(), dance);
+    now = FigurePose::Lerp(before, now, b);
+  }
+  ApplyPose(now);
+}
+
+void RegisterAnimComponents(ComponentRegistry& r) {
+  r.Register<Animator>("Animator")
+      .Field("controller", &Animator::controllerName)
+      .Field("speed", &Animator::speed)
+      .Operation("SetTrigger", &Animator::SetTriggerNamed)
+      .Operation("ResetTrigger", &Animator::ResetTriggerNamed)
+      .Operation("Play", &Animator::Play);
+  r.Register<Figure>("Figure")
+      .Field("height", &Figure::height)
+      .Field("skinColor", &Figure::skinColor)
+      .Field("shirtColor", &Figure::shirtColor)
+      .Field("pantsColor", &Figure::pantsColor)
+      .Field("pose", &Figure::pose);
+}
+
+}  // namespace sr

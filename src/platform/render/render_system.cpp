@@ -1,0 +1,235 @@
+// Builds each frame from the live components and hands it to the renderer; registration.
+#include <nlohmann/json.hpp>
+
+#include "platform/log/log.h"
+#include "platform/render/font.h"
+#include "platform/render/render.h"
+
+namespace sr {
+
+namespace {
+void Gather(GameObject& o, std::vector<RendererComponent*>& drawables, std::vector<Camera*>& cams,
+            std::vector<Light*>& lights) {
+  if (!o.activeInHierarchy()) return;
+  for (size_t i = 0; i < o.componentCount(); ++i) {
+    Component& c = o.componentAt(i);
+    if (!c.enabled()) continue;
+    if (auto* d = dynamic_cast<RendererComponent*>(&c))
+      drawables.push_back(d);
+    else if (auto* cam = dynamic_cast<Camera*>(&c))
+      cams.push_back(cam);
+    else if (auto* l = dynamic_cast<Light*>(&c))
+      lights.push_back(l);
+  }
+  for (Transform* ch : o.transform().children()) Gather(ch->gameObject(), drawables, cams, lights);
+}
+}  // namespace
+
+Camera* RenderSystem::cachedMain() {
+  Camera* c = mainCamera_.Get();
+  if (c && c->isActiveAndEnabled()) return c;
+  std::vector<Camera*> cams;
+  Camera::AllCameras(cams);
+  c = Camera::PickMain(cams);
+  mainCamera_ = c;
+  return c;
+}
+
+const RenderFrame& RenderSystem::BuildFrame() {
+  frame_.cameras.clear();
+  frame_.meshes.clear();
+  frame_.batches.clear();
+  frame_.hasLight = false;
+  drawables_.clear();
+  cameras_.clear();
+  lights_.clear();
+  if (Engine* e = Engine::Current())
+    for (GameObject* root : e->roots()) Gather(*root, drawables_, cameras_, lights_);
+
+  Camera* mainCam = Camera::PickMain(cameras_);
+  mainCamera_ = mainCam;
+  for (Camera* c : cameras_) {
+    CameraDraw d;
+    d.view = c->view();
+    d.background = c->backgroundColor;
+    d.clear = c->clearFlags;
+    d.cullingMask = static_cast<uint32_t>(c->cullingMask);
+    d.greyscale = c->greyscale;
+    d.depth = c->depth;
+    if (c->targetWidth > 0 && c->targetHeight > 0) {
+      d.target = c->targetTexture();
+      if (!d.target) continue;  // no renderer to draw into
+    }
+    frame_.cameras.push_back(d);
+  }
+  if (!lights_.empty()) {
+    Light& l = *lights_.front();
+    frame_.hasLight = true;
+    frame_.light.direction = l.transform().forward();
+    frame_.light.color = l.color;
+    frame_.light.intensity = l.intensity;
+    frame_.ambient = l.ambientColor;
+  }
+
+  if (renderer_ && (!fontTexture_ || !renderer_->TextureExists(fontTexture_))) {
+    const FontAtlas& font = FontAtlas::Default();
+    if (font.ok())
+      fontTexture_ = renderer_->CreateTexture(font.width, font.height, font.pixels.data());
+  }
+  CameraView facingView;
+  DrawCollector out;
+  out.frame = &frame_;
+  out.renderer = renderer_;
+  out.fontTexture = fontTexture_;
+  if (mainCam || !cameras_.empty()) {
+    facingView = (mainCam ? mainCam : cameras_.front())->view();
+    out.facing = &facingView;
+  }
+  for (RendererComponent* d : drawables_) d->Collect(out);
+  return frame_;
+}
+
+void RenderSystem::Draw() {
+  if (!renderer_) return;
+  BuildFrame();
+  renderer_->Render(frame_);
+}
+
+// ---- registration
+
+namespace {
+// "material": a library name or a JSON description. Copies share the shared material and
+// take their own copy of an instanced one.
+template <class T>
+void AddMaterialField(ComponentRegistry& r) {
+  ComponentType& t = r.TypeOf<T>();
+  if (t.FindField("material")) return;
+  FieldInfo f;
+  f.name = "material";
+  f.kind = FieldKind::String;
+  f.typeName = "material";
+  f.read = [](Component& c, const nlohmann::json& j, LoadContext&, std::string& err) {
+    MaterialPtr m = MaterialLibrary::FromJson(j, err);
+    if (!m) return false;
+    static_cast<RendererComponent&>(c).SetSharedMaterial(std::move(m));
+    return true;
+  };
+  f.copy = [](const Component& src, Component& dst) {
+    const auto& s = static_cast<const RendererComponent&>(src);
+    auto& d = static_cast<RendererComponent&>(dst);
+    d.SetSharedMaterial(s.sharedMaterial());
+    if (s.hasMaterialInstance()) d.material() = s.activeMaterial();
+  };
+  t.fields.push_back(std::move(f));
+}
+
+template <class T>
+int T::*SortingOrder() {
+  return static_cast<int T::*>(&RendererComponent::sortingOrder);
+}
+}  // namespace
+
+void RegisterRenderComponents(ComponentRegistry& r) {
+  r.Register<MeshRenderer>("MeshRenderer")
+      .Enum("mesh", &MeshRenderer::meshType,
+            {{"Box", PrimitiveType::Box},
+             {"Sphere", PrimitiveType::Sphere},
+             {"Capsule", PrimitiveType::Capsule},
+             {"Cylinder", PrimitiveType::Cylinder},
+             {"Plane", PrimitiveType::Plane},
+             {"Quad", PrimitiveType::Quad}})
+      .Field("sortingOrder", SortingOrder<MeshRenderer>());
+  AddMaterialField<MeshRenderer>(r);
+
+  r.Register<LineRenderer>("LineRenderer")
+      .Field("positions", &LineRenderer::positions)
+      .Field("useWorldSpace", &LineRenderer::useWorldSpace)
+      .Field("startWidth", &LineRenderer::startWidth)
+      .Field("endWidth", &LineRenderer::endWidth)
+      .Field("startColor", &LineRenderer::startColor)
+      .Field("endColor", &LineRenderer::endColor)
+      .Enum("textureMode", &LineRenderer::textureMode,
+            {{"Stretch", LineTextureMode::Stretch}, {"Tile", LineTextureMode::Tile}})
+      .Field("loop", &LineRenderer::loop)
+      .Field("sortingOrder", SortingOrder<LineRenderer>());
+  AddMaterialField<LineRenderer>(r);
+
+  r.Register<TrailRenderer>("TrailRenderer")
+      .Field("time", &TrailRenderer::time)
+      .Field("startWidth", &TrailRenderer::startWidth)
+      .Field("endWidth", &TrailRenderer::endWidth)
+      .Field("startColor", &TrailRenderer::startColor)
+      .Field("endColor", &TrailRenderer::endColor)
+      .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
+      .Field("emitting", &TrailRenderer::emitting)
+      .Field("sortingOrder", SortingOrder<TrailRenderer>())
+      .Operation("Clear", &TrailRenderer::Clear);
+  AddMaterialField<TrailRenderer>(r);
+
+  r.Register<ParticleSystem>("ParticleSystem")
+      .Field("duration", &ParticleSystem::duration)
+      .Field("looping", &ParticleSystem::looping)
+      .Field("playOnAwake", &ParticleSystem::playOnAwake)
+      .Field("startLifetime", &ParticleSystem::startLifetime)
+      .Field("startSpeed", &ParticleSystem::startSpeed)
+      .Field("startSize", &ParticleSystem::startSize)
+      .Field("endSize", &ParticleSystem::endSize)
+      .Field("startColor", &ParticleSystem::startColor)
+      .Field("endColor", &ParticleSystem::endColor)
+      .Field("gravityModifier", &ParticleSystem::gravityModifier)
+      .Field("rateOverTime", &ParticleSystem::rateOverTime)
+      .Field("burstCount", &ParticleSystem::burstCount)
+      .Field("maxParticles", &ParticleSystem::maxParticles)
+      .Field("shapeRadius", &ParticleSystem::shapeRadius)
+      .Field("coneAngle", &ParticleSystem::coneAngle)
+      .Field("destroyWhenFinished", &ParticleSystem::destroyWhenFinished)
+      .Field("sortingOrder", SortingOrder<ParticleSystem>())
+      .Operation("Play", &ParticleSystem::Play)
+      .Operation("Stop", &ParticleSystem::Stop)
+      .Operation("Clear", &ParticleSystem::Clear)
+      .Operation("Emit", &ParticleSystem::Emit);
+  AddMaterialField<ParticleSystem>(r);
+
+  r.Register<TextMesh>("TextMesh")
+      .Field("text", &TextMesh::text)
+      .Field("characterSize", &TextMesh::characterSize)
+      .Field("fontSize", &TextMesh::fontSize)
+      .Enum("anchor", &TextMesh::anchor,
+            {{"UpperLeft", TextAnchor::UpperLeft},
+             {"UpperCenter", TextAnchor::UpperCenter},
+             {"UpperRight", TextAnchor::UpperRight},
+             {"MiddleLeft", TextAnchor::MiddleLeft},
+             {"MiddleCenter", TextAnchor::MiddleCenter},
+             {"MiddleRight", TextAnchor::MiddleRight},
+             {"LowerLeft", TextAnchor::LowerLeft},
+             {"LowerCenter", TextAnchor::LowerCenter},
+             {"LowerRight", TextAnchor::LowerRight}})
+      .Field("color", &TextMesh::color)
+      .Field("faceCamera", &TextMesh::faceCamera)
+      .Field("sortingOrder", SortingOrder<TextMesh>())
+      .Operation("SetText", &TextMesh::SetText);
+  AddMaterialField<TextMesh>(r);
+
+  r.Register<Light>("Light")
+      .Field("color", &Light::color)
+      .Field("intensity", &Light::intensity)
+      .Field("ambientColor", &Light::ambientColor);
+
+  r.Register<Camera>("Camera")
+      .Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClipPlane", &Camera::nearClipPlane)
+      .Field("farClipPlane", &Camera::farClipPlane)
+      .Field("backgroundColor", &Camera::backgroundColor)
+      .Enum("clearFlags", &Camera::clearFlags,
+            {{"SolidColor", ClearFlags::SolidColor},
+             {"DepthOnly", ClearFlags::DepthOnly},
+             {"Nothing", ClearFlags::Nothing}})
+      .Field("depth", &Camera::depth)
+      .Field("cullingMask", &Camera::cullingMask)
+      .Field("greyscale", &Camera::greyscale)
+      .Field("targetWidth", &Camera::targetWidth)
+      .Field("targetHeight", &Camera::targetHeight)
+      .Operation("SetGreyscale", &Camera::SetGreyscale);
+}
+
+}  // namespace sr

@@ -1,0 +1,161 @@
+// Materials of drawables, mesh renderers, cameras.
+#include "platform/log/log.h"
+#include "platform/render/render.h"
+
+namespace sr {
+
+// ---- RendererComponent
+
+const MaterialPtr& RendererComponent::sharedMaterial() const {
+  if (!shared_) {
+    shared_ = MaterialLibrary::Find(defaultMaterialName());
+    if (!shared_) shared_ = std::make_shared<Material>("Default");
+  }
+  return shared_;
+}
+
+void RendererComponent::SetSharedMaterial(MaterialPtr m) {
+  shared_ = std::move(m);
+  instance_.reset();
+}
+
+Material& RendererComponent::material() {
+  if (!instance_) {
+    instance_ = std::make_shared<Material>(*sharedMaterial());
+    instance_->name = sharedMaterial()->name + " (Instance)";
+  }
+  return *instance_;
+}
+
+const Material& RendererComponent::activeMaterial() const {
+  return instance_ ? *instance_ : *sharedMaterial();
+}
+
+bool RendererComponent::IsVisibleFrom(const Camera& camera) const {
+  if (!isActiveAndEnabled() || !camera.isActiveAndEnabled()) return false;
+  if (!(static_cast<uint32_t>(camera.cullingMask) & (1u << (gameObject().layer() & 31))))
+    return false;
+  return camera.view().IsVisible(bounds());
+}
+
+bool RendererComponent::isVisible() const {
+  std::vector<Camera*> cams;
+  Camera::AllCameras(cams);
+  for (Camera* c : cams)
+    if (IsVisibleFrom(*c)) return true;
+  return false;
+}
+
+TriangleBatch& DrawCollector::NewBatch(const Material* material, int sortOrder) {
+  TriangleBatch& b = frame->batches.emplace_back();
+  b.material = material;
+  b.sortOrder = sortOrder;
+  return b;
+}
+
+// ---- MeshRenderer
+
+MeshPtr MeshRenderer::mesh() const {
+  return custom_ ? custom_ : PrimitiveMesh(meshType);
+}
+
+void MeshRenderer::SetMesh(MeshPtr m) {
+  custom_ = std::move(m);
+}
+
+Bounds MeshRenderer::localBounds() const {
+  return mesh()->bounds();
+}
+
+Bounds MeshRenderer::bounds() const {
+  return TransformBounds(localBounds(), transform().localToWorldMatrix());
+}
+
+void MeshRenderer::Collect(DrawCollector& out) {
+  MeshDraw d;
+  d.mesh = mesh().get();
+  d.material = &activeMaterial();
+  d.model = transform().localToWorldMatrix();
+  d.layer = gameObject().layer();
+  // Keeps a custom mesh alive while the frame is drawn.
+  out.frame->meshes.push_back(d);
+}
+
+// ---- Camera
+
+namespace {
+void CollectCameras(GameObject& o, std::vector<Camera*>& out) {
+  if (!o.activeInHierarchy()) return;
+  o.GetComponents(out);
+  for (Transform* ch : o.transform().children()) CollectCameras(ch->gameObject(), out);
+}
+}  // namespace
+
+void Camera::AllCameras(std::vector<Camera*>& out) {
+  Engine* e = Engine::Current();
+  if (!e) return;
+  std::vector<Camera*> all;
+  for (GameObject* root : e->roots()) CollectCameras(*root, all);
+  for (Camera* c : all)
+    if (c->enabled()) out.push_back(c);
+}
+
+Camera* Camera::main() {
+  Engine* e = Engine::Current();
+  if (!e) return nullptr;
+  if (auto* sys = e->GetSystem<RenderSystem>()) return sys->cachedMain();
+  std::vector<Camera*> cams;
+  AllCameras(cams);
+  return PickMain(cams);
+}
+
+Camera* Camera::PickMain(const std::vector<Camera*>& cams) {
+  Camera* first = nullptr;
+  for (Camera* c : cams) {
+    if (c->targetWidth > 0 && c->targetHeight > 0) continue;
+    if (c->CompareTag("MainCamera")) return c;
+    if (!first) first = c;
+  }
+  return first;
+}
+
+CameraView Camera::view() const {
+  CameraView v;
+  v.position = transform().position();
+  v.rotation = transform().rotation();
+  v.fieldOfView = fieldOfView;
+  v.nearClip = nearClipPlane;
+  v.farClip = farClipPlane;
+  v.pixelRect = {0, 0, static_cast<float>(pixelWidth()), static_cast<float>(pixelHeight())};
+  return v;
+}
+
+int Camera::pixelWidth() const {
+  return targetWidth > 0 && targetHeight > 0 ? targetWidth : Screen::width();
+}
+
+int Camera::pixelHeight() const {
+  return targetWidth > 0 && targetHeight > 0 ? targetHeight : Screen::height();
+}
+
+TextureId Camera::targetTexture() {
+  Renderer* r = Renderer::Current();
+  if (!r || targetWidth <= 0 || targetHeight <= 0) return {};
+  if (target_ && (madeW_ != targetWidth || madeH_ != targetHeight || !r->TextureExists(target_))) {
+    r->DestroyTexture(target_);
+    target_ = {};
+  }
+  if (!target_) {
+    target_ = r->CreateRenderTexture(targetWidth, targetHeight);
+    madeW_ = targetWidth;
+    madeH_ = targetHeight;
+  }
+  return target_;
+}
+
+void Camera::OnDestroy() {
+  if (Renderer* r = Renderer::Current(); r && target_) r->DestroyTexture(target_);
+  target_ = {};
+}
+
+}  // namespace sr
