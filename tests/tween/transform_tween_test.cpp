@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/core.h"
+#include "platform/log/log.h"
 #include "platform/tween/tween.h"
 
 namespace sr {
@@ -117,6 +118,18 @@ TEST_F(TransformTweenTest, ScalesAndShakesAndPunchesComeHome) {
   EXPECT_NEAR(Quat::Angle(t.localRotation(), base), 0, 0.01f);
   EXPECT_TRUE(Near(t.localScale(), Vec3::One(), 1e-5f));
   EXPECT_FALSE(IsTweening(t.gameObject()));
+}
+
+TEST(TransformTweenSetup, ManagerJoinsTheFrameOnFirstUseWithAWarning) {
+  LogCapture log;
+  Engine e;
+  Transform& t = e.CreateObject("late").transform();
+  MoveX(t, 1, 0.5f).SetEase(Ease::Linear);
+  EXPECT_TRUE(log.Contains("no TweenSystem was added"));
+  e.StepFrames(15);
+  EXPECT_NEAR(t.position().x, 0.5f, 1e-4f);
+  EXPECT_EQ(&Tweens(), &e.GetSystem<TweenSystem>()->manager());
+  EXPECT_EQ(log.Count("no TweenSystem was added"), 1u);
 }
 
 // One engine at a time: this one makes its own.

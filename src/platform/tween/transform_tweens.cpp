@@ -1,5 +1,7 @@
 #include "platform/tween/transform_tweens.h"
 
+#include "platform/log/log.h"
+
 namespace sr {
 
 namespace {
@@ -72,7 +74,11 @@ TweenSystem& AddTweenSystem(Engine& engine) {
 }
 
 TweenManager& Tweens() {
-  return AddTweenSystem(Engine::Get()).manager();
+  Engine& e = Engine::Get();
+  if (TweenSystem* s = e.GetSystem<TweenSystem>()) return s->manager();
+  // Joining in the middle of a frame is risky (the engine may be walking its modules).
+  LogWarning("Tweens: no TweenSystem was added at start-up; adding one now");
+  return AddTweenSystem(e).manager();
 }
 
 uint64_t TweenTargetId(const GameObject& object) {
