@@ -1,0 +1,760 @@
+// The outside services the game talks to: publisher SDK, remote configuration,
+// rewarded videos, analytics, crash reports, attribution, store rating and URLs, and
+// the feedback mail. Each is a small interface with a local implementation that a
+// desktop player runs and a scriptable fake for tests (platform/sdk/fakes.h).
+//
+// Every callback and event reaches the game through a MainQueue, drained once per
+// frame on the main loop; no service calls into the game from another thread.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/device/device.h"
+#include "platform/haptics/haptics.h"
+#include "platform/math/math.h"
+
+namespace sr {
+
+// ---------------------------------------------------------------------------
+// Main-loop queue and events
+
+// Work handed to the main loop. Post from any thread; Drain on the main loop once
+// per frame with the frame's real (unscaled) time. Items run in due-time order,
+// ties in posting order; an item posted while draining runs on a later drain.
+class MainQueue {
+ public:
+  using Task = std::function<void()>;
+  void Post(Task task) { PostAfter(0, std::move(task)); }
+  void PostAfter(double seconds, Task task);
+  // Advances the queue's clock by realDeltaSeconds and runs what is due. Returns the
+  // number of tasks run.
+  size_t Drain(double realDeltaSeconds);
+  double now() const;
+  size_t pending() const;
+
+ private:
+  struct Item {
+    double due;
+    uint64_t seq;
+    Task task;
+  };
+  mutable std::mutex mutex_;
+  std::vector<Item> items_;
+  double now_ = 0;
+  uint64_t nextSeq_ = 0;
+};
+
+// A list of handlers. Handlers connect when a component is enabled and disconnect
+// when it is disabled; a handler removed while an event is raised is not called.
+template <typename... Args>
+class Signal {
+ public:
+  using Handler = std::function<void(Args...)>;
+  int Connect(Handler h) {
+    int id = nextId_++;
+    handlers_.push_back({id, std::make_shared<Handler>(std::move(h))});
+    return id;
+  }
+  void Disconnect(int id) {
+    std::erase_if(handlers_, [id](const Entry& e) { return e.id == id; });
+  }
+  void Raise(Args... args) const {
+    auto copy = handlers_;
+    for (const Entry& e : copy) {
+      if (IsConnected(e.id)) (*e.fn)(args...);
+    }
+  }
+  size_t size() const { return handlers_.size(); }
+
+ private:
+  struct Entry {
+    int id;
+    std::shared_ptr<Handler> fn;
+  };
+  bool IsConnected(int id) const {
+    for (const Entry& e : handlers_)
+      if (e.id == id) return true;
+    return false;
+  }
+  std::vector<Entry> handlers_;
+  int nextId_ = 1;
+};
+
+// ---------------------------------------------------------------------------
+// Publisher SDK
+
+enum class TrackingAuthorization { NotRequired, Authorized, Denied };
+
+class PublisherSdk {
+ public:
+  virtual ~PublisherSdk() = default;
+  // Starts the SDK; the three events below follow in this order.
+  virtual void Initialize() = 0;
+  Signal<bool, std::string> onSettingsLoaded;  // success, remote-configuration error
+  Signal<> onReady;
+  Signal<> onRemoteServiceInitialized;
+
+  // The A/B-test value for key, or fallback when the SDK has none.
+  virtual std::string AbValue(std::string_view key, std::string_view fallback) const = 0;
+  // The A/B value parsed as an integer; fallback when absent or not a number.
+  int AbValueInt(std::string_view key, int fallback) const;
+
+  virtual void LevelStarted(int level) = 0;
+  virtual void LevelCompleted(int level) = 0;
+  virtual void LevelFailed(int level) = 0;
+  virtual void TrackEvent(std::string_view name, std::string_view extra1 = {},
+                          std::string_view extra2 = {}, std::string_view extra3 = {}) = 0;
+
+  virtual void RequestRateUs() = 0;
+  virtual bool IsTrackingAuthorizationRequired() const = 0;
+  // The answer arrives on the main loop.
+  virtual void RequestTrackingAuthorization(std::function<void(TrackingAuthorization)> done) = 0;
+  virtual void ShowPrivacyScreen() = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Remote configuration
+
+enum class FetchStatus { Idle, Pending, Succeeded, Failed, TimedOut };
+const char* FetchStatusName(FetchStatus status);
+
+class RemoteConfig {
+ public:
+  virtual ~RemoteConfig() = default;
+  // Values returned for keys the fetch did not deliver.
+  virtual void SetDefaults(const std::map<std::string, std::string>& defaults) = 0;
+  // Fetches and activates; `done` runs on the main loop with the outcome, which
+  // fetchStatus() also reports from then on.
+  virtual void FetchAndActivate(std::function<void(FetchStatus)> done) = 0;
+  virtual FetchStatus fetchStatus() const = 0;
+  // Keys delivered by the last activated fetch (defaults are not counted).
+  virtual std::vector<std::string> Keys() const = 0;
+  bool HasKey(std::string_view key) const;
+  // The fetched value, else the default, else "".
+  virtual std::string GetString(std::string_view key) const = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Rewarded videos
+
+class RewardedAds {
+ public:
+  virtual ~RewardedAds() = default;
+  virtual bool IsRewardedVideoAvailable(std::string_view placement) const = 0;
+  virtual void ShowRewardedVideo(std::string_view placement) = 0;
+  virtual void OnApplicationPause(bool paused) = 0;
+
+  Signal<> onOpened;
+  Signal<> onClosed;
+  Signal<std::string> onRewarded;    // placement
+  Signal<std::string> onShowFailed;  // error
+  Signal<bool> onAvailabilityChanged;
+  Signal<> onStarted;
+  Signal<> onEnded;
+};
+
+// What the local mediation does with each show. Interactive shows the overlay and
+// lets the player decide; the others decide on their own (headless runs, --ads).
+enum class AdPolicy { Interactive, Watch, Close, Fail, None };
+std::optional<AdPolicy> ParseAdPolicy(std::string_view text);  // watch|close|fail|none|interactive
+
+// ---------------------------------------------------------------------------
+// Analytics, crash reports, attribution
+
+class Analytics {
+ public:
+  virtual ~Analytics() = default;
+  virtual void DesignEvent(std::string_view name, std::optional<double> value = std::nullopt) = 0;
+  virtual void SetCustomDimension(int index, std::string_view value) = 0;
+};
+
+class CrashReporter {
+ public:
+  virtual ~CrashReporter() = default;
+  virtual void SetCustomKey(std::string_view key, std::string_view value) = 0;
+  virtual std::map<std::string, std::string> CustomKeys() const = 0;
+};
+
+class Attribution {
+ public:
+  virtual ~Attribution() = default;
+  virtual void SetCurrencyCode(std::string_view code) = 0;
+  virtual std::string CurrencyCode() const = 0;
+};
+
+// ---------------------------------------------------------------------------
+// URLs, store rating, feedback mail
+
+class UrlOpener {
+ public:
+  virtual ~UrlOpener() = default;
+  // Opens an http or https URL in the desktop's browser; anything else is refused
+  // (false, logged).
+  virtual bool OpenUrl(std::string_view url) = 0;
+};
+
+// Only http:// and https:// URLs without control characters or blanks.
+bool IsOpenableUrl(std::string_view url);
+
+class StoreRating {
+ public:
+  virtual ~StoreRating() = default;
+  // The platform's store rating prompt for the given application id.
+  virtual void ShowStoreRatingPrompt(std::string_view appId) = 0;
+};
+
+struct MailResult {
+  bool sent = false;
+  std::string error;  // empty when sent
+};
+
+class Mailer {
+ public:
+  virtual ~Mailer() = default;
+  // False when a setting is missing; disabledReason() says which.
+  virtual bool enabled() const = 0;
+  virtual std::string disabledReason() const = 0;
+  // Sends off the main loop; `done` runs on the main loop. Line breaks in the subject
+  // are removed; the body is the user's text only.
+  virtual void Send(std::string_view subject, std::string_view body,
+                    std::function<void(MailResult)> done) = 0;
+};
+
+// ---------------------------------------------------------------------------
+// In-game panels of the local services: the rewarded-video overlay and the simple
+// dialogs of the publisher SDK. Pure logic and layout in screen pixels (origin top
+// left, y down); the drawing is a thin layer over it (ServicePanelView).
+
+struct PanelLayout {
+  Rect panel;
+  Rect closeButton;
+};
+// The panel centred on the screen with its close button; `buttonAtTop` puts the
+// button in the top-right corner (video), else centred at the bottom (dialog).
+PanelLayout LayoutPanel(ScreenSize screen, bool buttonAtTop);
+
+class RewardedVideoOverlay {
+ public:
+  enum class State { Hidden, Playing, Finished };
+  struct Events {
+    std::function<void()> started;
+    std::function<void()> ended;
+    std::function<void()> closed;  // watched (after ended) or closed early
+  };
+
+  void SetEvents(Events e) { events_ = std::move(e); }
+  void Start(std::string placement, double seconds);
+  // Advances the countdown unless paused. At zero: ended, then closed.
+  void Update(double realDeltaSeconds);
+  void SetPaused(bool paused) { paused_ = paused; }
+  // Closes early when the point is on the close button; true when it was handled
+  // (any touch while the overlay is up is swallowed).
+  bool HandleTouch(Vec2 screenPoint, ScreenSize screen);
+  void CloseEarly();
+
+  State state() const { return state_; }
+  bool visible() const { return state_ == State::Playing; }
+  bool watchedToEnd() const { return watched_; }
+  const std::string& placement() const { return placement_; }
+  double remainingSeconds() const { return remaining_; }
+  // Whole seconds shown on the countdown (5, 4, ... 1).
+  int countdownNumber() const;
+
+ private:
+  void Finish(bool watched);
+  Events events_;
+  State state_ = State::Hidden;
+  std::string placement_;
+  double remaining_ = 0;
+  bool paused_ = false;
+  bool watched_ = false;
+};
+
+// One simple dialog at a time (rate-us prompt, privacy screen); later ones wait.
+class DialogHost {
+ public:
+  struct Dialog {
+    std::string title;
+    std::string message;
+    std::string button;
+  };
+  void Show(Dialog d);
+  bool visible() const { return !queue_.empty(); }
+  const Dialog* current() const { return queue_.empty() ? nullptr : &queue_.front(); }
+  void Dismiss();
+  bool HandleTouch(Vec2 screenPoint, ScreenSize screen);
+  size_t shownCount() const { return shown_; }
+
+ private:
+  std::vector<Dialog> queue_;
+  size_t shown_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Settings of the local services
+
+struct MailSettings {
+  std::string host;
+  int port = 587;
+  std::string user;  // the sender account, also the From address
+  std::string password;
+  std::string to;
+  std::string caFile;  // optional extra trust anchor (tests, private servers)
+  int timeoutSeconds = 30;
+};
+
+// Reads "mail.json" in the save folder ({"host", "port", "user", "password", "to",
+// "ca_file"}), then lets SR_MAIL_HOST, SR_MAIL_PORT, SR_MAIL_USER, SR_MAIL_PASSWORD,
+// SR_MAIL_TO and SR_MAIL_CA_FILE override each value.
+MailSettings LoadMailSettings(const std::filesystem::path& saveDir);
+// Empty when complete, else the names of the missing settings.
+std::string MissingMailSettings(const MailSettings& s);
+
+// The full message text (headers and body, CRLF line ends) of a feedback mail.
+// Subject and addresses lose every control character, so the user's text cannot
+// add a header.
+std::string ComposeMail(const MailSettings& s, std::string_view subject, std::string_view body,
+                        std::string_view date);
+
+struct ServicesOptions {
+  std::filesystem::path abValuesFile;         // --ab-values FILE
+  std::filesystem::path remoteConfigFile;     // --remote-config FILE
+  AdPolicy adPolicy = AdPolicy::Interactive;  // --ads watch|close|fail|none
+  bool headless = false;
+  double sdkStartDelay = 0.5;     // publisher SDK: seconds until settings-loaded
+  double adFirstLoadDelay = 2.0;  // seconds until the first video is available
+  double adReloadDelay = 1.0;     // seconds until the next video after one was shown
+  double adVideoSeconds = 5.0;
+  double adCloseAfterSeconds = 1.0;  // policy "close": seconds before closing early
+  double fetchDelay = 0.3;           // remote configuration fetch
+  std::string storeUrl;              // opened by the store prompt (settings file "store_url")
+};
+
+// Picks the services' flags out of a command line (others are left alone). A bad
+// value is logged and the default kept. Returns false if a flag lacks its value.
+bool ParseServicesArgs(const std::vector<std::string>& args, ServicesOptions& out);
+
+// ---------------------------------------------------------------------------
+// Local implementations (what a desktop or headless player gets)
+
+// Appends one JSON object per line: {"time", "name", "value"} (+ "dimensions" when set).
+class AnalyticsLog {
+ public:
+  explicit AnalyticsLog(std::filesystem::path file) : file_(std::move(file)) {}
+  void Write(std::string_view name, std::optional<double> value,
+             const std::map<int, std::string>& dimensions = {});
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  std::filesystem::path file_;
+  bool warned_ = false;
+};
+
+class LocalAnalytics : public Analytics {
+ public:
+  explicit LocalAnalytics(std::shared_ptr<AnalyticsLog> log) : log_(std::move(log)) {}
+  void DesignEvent(std::string_view name, std::optional<double> value) override;
+  void SetCustomDimension(int index, std::string_view value) override;
+
+ private:
+  std::shared_ptr<AnalyticsLog> log_;
+  std::map<int, std::string> dimensions_;
+};
+
+class LocalPublisherSdk : public PublisherSdk {
+ public:
+  LocalPublisherSdk(MainQueue& queue, DialogHost& dialogs, std::shared_ptr<AnalyticsLog> log,
+                    std::filesystem::path abValuesFile, double startDelay);
+  void Initialize() override;
+  std::string AbValue(std::string_view key, std::string_view fallback) const override;
+  void LevelStarted(int level) override;
+  void LevelCompleted(int level) override;
+  void LevelFailed(int level) override;
+  void TrackEvent(std::string_view name, std::string_view extra1, std::string_view extra2,
+                  std::string_view extra3) override;
+  void RequestRateUs() override;
+  bool IsTrackingAuthorizationRequired() const override { return false; }
+  void RequestTrackingAuthorization(std::function<void(TrackingAuthorization)> done) override;
+  void ShowPrivacyScreen() override;
+
+ private:
+  MainQueue& queue_;
+  DialogHost& dialogs_;
+  std::shared_ptr<AnalyticsLog> log_;
+  std::filesystem::path abValuesFile_;
+  double startDelay_;
+  bool initialized_ = false;
+  std::map<std::string, std::string, std::less<>> abValues_;
+};
+
+class LocalRemoteConfig : public RemoteConfig {
+ public:
+  LocalRemoteConfig(MainQueue& queue, std::filesystem::path file, double fetchDelay);
+  void SetDefaults(const std::map<std::string, std::string>& defaults) override;
+  void FetchAndActivate(std::function<void(FetchStatus)> done) override;
+  FetchStatus fetchStatus() const override { return status_; }
+  std::vector<std::string> Keys() const override;
+  std::string GetString(std::string_view key) const override;
+
+ private:
+  MainQueue& queue_;
+  std::filesystem::path file_;
+  double fetchDelay_;
+  FetchStatus status_ = FetchStatus::Idle;
+  std::map<std::string, std::string, std::less<>> defaults_;
+  std::map<std::string, std::string, std::less<>> values_;
+};
+
+// The local mediation: every placement has a video after the first load delay; a
+// show plays the in-game overlay (or follows the policy), then the next video loads.
+class LocalRewardedAds : public RewardedAds {
+ public:
+  LocalRewardedAds(MainQueue& queue, RewardedVideoOverlay& overlay, const ServicesOptions& options);
+  bool IsRewardedVideoAvailable(std::string_view placement) const override;
+  void ShowRewardedVideo(std::string_view placement) override;
+  void OnApplicationPause(bool paused) override;
+  bool showing() const { return showing_; }
+
+ private:
+  void SetAvailable(bool available);
+  void ScheduleLoad(double delay);
+  void Finish(bool watched);
+  MainQueue& queue_;
+  RewardedVideoOverlay& overlay_;
+  AdPolicy policy_;
+  double reloadDelay_, videoSeconds_, closeAfter_;
+  bool available_ = false;
+  bool showing_ = false;
+  uint64_t showId_ = 0;
+  std::string placement_;
+};
+
+// Keeps custom keys; once Install()ed, a fatal signal or an uncaught exception writes
+// a report (keys, last log lines, backtrace) into `dir` before the process ends.
+class LocalCrashReporter : public CrashReporter {
+ public:
+  LocalCrashReporter() = default;
+  ~LocalCrashReporter() override;
+  // Installs the process-wide handlers; reports go to `dir` (created). One reporter
+  // is installed at a time.
+  bool Install(const std::filesystem::path& dir);
+  void SetCustomKey(std::string_view key, std::string_view value) override;
+  std::map<std::string, std::string> CustomKeys() const override { return keys_; }
+
+ private:
+  std::map<std::string, std::string> keys_;
+  bool installed_ = false;
+};
+
+class LocalAttribution : public Attribution {
+ public:
+  void SetCurrencyCode(std::string_view code) override;
+  std::string CurrencyCode() const override { return code_; }
+
+ private:
+  std::string code_;
+};
+
+// Runs a program with arguments, without a shell; returns false when it cannot start.
+using SpawnFunction = std::function<bool(const std::vector<std::string>& argv)>;
+// posix_spawnp of argv[0]; the child is reaped in the background.
+bool SpawnDetached(const std::vector<std::string>& argv);
+
+class LocalUrlOpener : public UrlOpener {
+ public:
+  // `opener` is the desktop's opener program; `spawn` starts it (tests inject one).
+  explicit LocalUrlOpener(SpawnFunction spawn = SpawnDetached, std::string opener = "xdg-open");
+  bool OpenUrl(std::string_view url) override;
+
+ private:
+  SpawnFunction spawn_;
+  std::string opener_;
+};
+
+// The store prompt of the desktop build opens the store page (settings: "store_url").
+class LocalStoreRating : public StoreRating {
+ public:
+  LocalStoreRating(UrlOpener& urls, std::string storeUrl)
+      : urls_(urls), storeUrl_(std::move(storeUrl)) {}
+  void ShowStoreRatingPrompt(std::string_view appId) override;
+
+ private:
+  UrlOpener& urls_;
+  std::string storeUrl_;
+};
+
+// SMTP with STARTTLS required and login, through libcurl, on a worker thread.
+class SmtpMailer : public Mailer {
+ public:
+  SmtpMailer(MainQueue& queue, MailSettings settings);
+  ~SmtpMailer() override;  // waits for mails in flight
+  bool enabled() const override { return missing_.empty(); }
+  std::string disabledReason() const override;
+  void Send(std::string_view subject, std::string_view body,
+            std::function<void(MailResult)> done) override;
+
+ private:
+  struct Worker;
+  MainQueue& queue_;
+  MailSettings settings_;
+  std::string missing_;
+  std::vector<std::unique_ptr<Worker>> workers_;
+};
+
+// ---------------------------------------------------------------------------
+// The set of services the game runs with. Outlives scene loads. Not movable: the
+// services hold references to its queue and panels.
+
+struct Services {
+  MainQueue queue;
+  RewardedVideoOverlay adOverlay;  // the local panels; fakes leave them hidden
+  DialogHost dialogs;
+  ScreenSize screen{540, 960};  // for the panels' layout; the app keeps it current
+
+  std::unique_ptr<Device> device;
+  std::unique_ptr<Haptics> haptics;
+  std::unique_ptr<PublisherSdk> publisher;
+  std::unique_ptr<RemoteConfig> remoteConfig;
+  std::unique_ptr<RewardedAds> ads;
+  std::unique_ptr<Analytics> analytics;
+  std::unique_ptr<CrashReporter> crashes;
+  std::unique_ptr<Attribution> attribution;
+  std::unique_ptr<UrlOpener> urls;
+  std::unique_ptr<StoreRating> storeRating;
+  std::unique_ptr<Mailer> mailer;
+
+  Services() = default;
+  Services(const Services&) = delete;
+  Services& operator=(const Services&) = delete;
+
+  // One frame of the services: the overlay's countdown, then the queue.
+  void Update(double realDeltaSeconds);
+  // Offers a touch to the service panels first; true when a panel took it (the game
+  // must then ignore it).
+  bool HandleTouch(Vec2 screenPoint);
+  bool panelVisible() const { return adOverlay.visible() || dialogs.visible(); }
+};
+
+// The local services a desktop or headless player runs. Reads the save folder's
+// "services.json" ({"store_url"}) and "mail.json"; installs the crash handlers.
+std::unique_ptr<Services> CreateLocalServices(const ServicesOptions& options);
+
+// The services the running game uses (set by the app, cleared at exit).
+Services* ActiveServices();
+void SetActiveServices(Services* services);
+
+// ---------------------------------------------------------------------------
+// Fakes for tests: every call is recorded with its arguments as text, and every
+// answer, delay and event order can be scripted. Events still go through the queue.
+
+struct RecordedCall {
+  std::string name;
+  std::vector<std::string> args;
+};
+
+class CallRecorder {
+ public:
+  void Record(std::string name, std::vector<std::string> args = {});
+  const std::vector<RecordedCall>& calls() const { return calls_; }
+  size_t Count(std::string_view name) const;
+  const RecordedCall* Last(std::string_view name) const;
+  std::vector<std::string> Names() const;
+  void Clear() { calls_.clear(); }
+
+ private:
+  std::vector<RecordedCall> calls_;
+};
+
+class FakePublisherSdk : public PublisherSdk {
+ public:
+  enum class Step { SettingsLoaded, Ready, RemoteServiceInitialized };
+  struct Timed {
+    Step step;
+    double delay;  // seconds after Initialize
+  };
+  explicit FakePublisherSdk(MainQueue& queue) : queue_(queue) {}
+
+  std::vector<Timed> startup{
+      {Step::SettingsLoaded, 0}, {Step::Ready, 0}, {Step::RemoteServiceInitialized, 0}};
+  bool settingsSuccess = true;
+  std::string settingsError;
+  std::map<std::string, std::string, std::less<>> abValues;
+  bool trackingRequired = false;
+  TrackingAuthorization trackingAnswer = TrackingAuthorization::Authorized;
+  double trackingDelay = 0;
+  CallRecorder recorder;
+
+  void Initialize() override;
+  std::string AbValue(std::string_view key, std::string_view fallback) const override;
+  void LevelStarted(int level) override;
+  void LevelCompleted(int level) override;
+  void LevelFailed(int level) override;
+  void TrackEvent(std::string_view name, std::string_view extra1, std::string_view extra2,
+                  std::string_view extra3) override;
+  void RequestRateUs() override { recorder.Record("RequestRateUs"); }
+  bool IsTrackingAuthorizationRequired() const override { return trackingRequired; }
+  void RequestTrackingAuthorization(std::function<void(TrackingAuthorization)> done) override;
+  void ShowPrivacyScreen() override { recorder.Record("ShowPrivacyScreen"); }
+
+ private:
+  MainQueue& queue_;
+};
+
+class FakeRemoteConfig : public RemoteConfig {
+ public:
+  explicit FakeRemoteConfig(MainQueue& queue) : queue_(queue) {}
+  std::map<std::string, std::string, std::less<>> remoteValues;  // what a fetch delivers
+  FetchStatus fetchResult = FetchStatus::Succeeded;              // Pending: never completes
+  double fetchDelay = 0;
+  CallRecorder recorder;
+
+  void SetDefaults(const std::map<std::string, std::string>& defaults) override;
+  void FetchAndActivate(std::function<void(FetchStatus)> done) override;
+  FetchStatus fetchStatus() const override { return status_; }
+  std::vector<std::string> Keys() const override;
+  std::string GetString(std::string_view key) const override;
+  const std::map<std::string, std::string, std::less<>>& defaults() const { return defaults_; }
+
+ private:
+  MainQueue& queue_;
+  FetchStatus status_ = FetchStatus::Idle;
+  std::map<std::string, std::string, std::less<>> defaults_;
+  std::map<std::string, std::string, std::less<>> active_;
+};
+
+enum class AdEvent { Opened, Started, Ended, Rewarded, Closed, ShowFailed };
+struct AdStep {
+  AdEvent event;
+  double delay = 0;  // seconds after the show
+  std::string text;  // error of ShowFailed
+};
+using AdSequence = std::vector<AdStep>;
+namespace ad_sequences {
+AdSequence Watched();      // opened, started, ended, rewarded, closed
+AdSequence ClosedEarly();  // opened, started, closed
+AdSequence Failed(std::string error = "Video failed to play");
+AdSequence DuplicateClose();                // watched, then a second closed
+AdSequence LateReward(double delay = 0.5);  // opened, started, closed, rewarded later
+}  // namespace ad_sequences
+
+class FakeRewardedAds : public RewardedAds {
+ public:
+  explicit FakeRewardedAds(MainQueue& queue) : queue_(queue) {}
+  // Availability of every placement, or of one; changes raise availability-changed
+  // on the queue after `delay`.
+  void SetAvailable(bool available, double delay = 0);
+  void SetPlacementAvailable(std::string_view placement, bool available);
+  // Sequences used by the next shows, in order; then defaultSequence.
+  std::vector<AdSequence> scripted;
+  AdSequence defaultSequence = ad_sequences::Watched();
+  CallRecorder recorder;
+  // Every event raised, in order, as "opened", "rewarded:Get_2x", ...
+  std::vector<std::string> raised;
+
+  bool IsRewardedVideoAvailable(std::string_view placement) const override;
+  void ShowRewardedVideo(std::string_view placement) override;
+  void OnApplicationPause(bool paused) override;
+
+ private:
+  void Raise(const AdStep& step, const std::string& placement);
+  MainQueue& queue_;
+  bool available_ = false;
+  std::map<std::string, bool, std::less<>> perPlacement_;
+};
+
+class FakeAnalytics : public Analytics {
+ public:
+  struct Event {
+    std::string name;
+    std::optional<double> value;
+    std::map<int, std::string> dimensions;
+  };
+  std::vector<Event> events;
+  std::map<int, std::string> dimensions;
+  CallRecorder recorder;
+  void DesignEvent(std::string_view name, std::optional<double> value) override;
+  void SetCustomDimension(int index, std::string_view value) override;
+  size_t Count(std::string_view name) const;
+};
+
+class FakeCrashReporter : public CrashReporter {
+ public:
+  CallRecorder recorder;
+  void SetCustomKey(std::string_view key, std::string_view value) override;
+  std::map<std::string, std::string> CustomKeys() const override { return keys_; }
+
+ private:
+  std::map<std::string, std::string> keys_;
+};
+
+class FakeAttribution : public Attribution {
+ public:
+  CallRecorder recorder;
+  void SetCurrencyCode(std::string_view code) override;
+  std::string CurrencyCode() const override { return code_; }
+
+ private:
+  std::string code_;
+};
+
+class FakeUrlOpener : public UrlOpener {
+ public:
+  std::vector<std::string> opened;  // accepted URLs
+  CallRecorder recorder;            // every request, refused ones too
+  bool OpenUrl(std::string_view url) override;
+};
+
+class FakeStoreRating : public StoreRating {
+ public:
+  CallRecorder recorder;
+  void ShowStoreRatingPrompt(std::string_view appId) override;
+};
+
+class FakeMailer : public Mailer {
+ public:
+  explicit FakeMailer(MainQueue& queue) : queue_(queue) {}
+  struct Mail {
+    std::string subject, body;
+  };
+  bool isEnabled = true;
+  MailResult result{true, ""};
+  double delay = 0;
+  std::vector<Mail> sent;  // every Send while enabled
+  CallRecorder recorder;
+
+  bool enabled() const override { return isEnabled; }
+  std::string disabledReason() const override { return isEnabled ? "" : "disabled by the test"; }
+  void Send(std::string_view subject, std::string_view body,
+            std::function<void(MailResult)> done) override;
+
+ private:
+  MainQueue& queue_;
+};
+
+// Services made of fakes, with typed access for scripting.
+struct FakeServices {
+  std::unique_ptr<Services> services;
+  FakeDevice* device;
+  FakeHaptics* haptics;
+  FakePublisherSdk* publisher;
+  FakeRemoteConfig* remoteConfig;
+  FakeRewardedAds* ads;
+  FakeAnalytics* analytics;
+  FakeCrashReporter* crashes;
+  FakeAttribution* attribution;
+  FakeUrlOpener* urls;
+  FakeStoreRating* storeRating;
+  FakeMailer* mailer;
+};
+FakeServices CreateFakeServices();
+
+}  // namespace sr

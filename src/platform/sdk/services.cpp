@@ -1,0 +1,101 @@
+#include <nlohmann/json.hpp>
+
+#include "platform/fs/fs.h"
+#include "platform/log/log.h"
+#include "platform/sdk/sdk.h"
+
+namespace sr {
+namespace {
+
+Services* g_active = nullptr;
+
+std::string StoreUrlSetting(const std::filesystem::path& saveDir) {
+  std::filesystem::path file = saveDir / "services.json";
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return {};
+  auto text = fs::ReadFile(file);
+  nlohmann::json j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+  if (!j.is_object()) {
+    LogError("Service settings {} are not a JSON object; ignored", file.string());
+    return {};
+  }
+  if (j.contains("store_url") && j["store_url"].is_string()) return j["store_url"];
+  return {};
+}
+
+}  // namespace
+
+void Services::Update(double realDeltaSeconds) {
+  adOverlay.Update(realDeltaSeconds);
+  queue.Drain(realDeltaSeconds);
+}
+
+bool Services::HandleTouch(Vec2 screenPoint) {
+  if (adOverlay.HandleTouch(screenPoint, screen)) return true;
+  return dialogs.HandleTouch(screenPoint, screen);
+}
+
+Services* ActiveServices() {
+  return g_active;
+}
+void SetActiveServices(Services* services) {
+  g_active = services;
+}
+
+bool ParseServicesArgs(const std::vector<std::string>& args, ServicesOptions& out) {
+  bool ok = true;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view a = args[i];
+    std::string value;
+    std::string_view flag = a;
+    if (auto eq = a.find('='); eq != std::string_view::npos && a.rfind("--", 0) == 0) {
+      flag = a.substr(0, eq);
+      value = std::string(a.substr(eq + 1));
+    }
+    if (flag != "--ab-values" && flag != "--remote-config" && flag != "--ads") continue;
+    if (flag == a) {
+      if (i + 1 >= args.size()) {
+        LogError("{} needs a value", flag);
+        ok = false;
+        continue;
+      }
+      value = args[++i];
+    }
+    if (flag == "--ab-values") {
+      out.abValuesFile = value;
+    } else if (flag == "--remote-config") {
+      out.remoteConfigFile = value;
+    } else if (auto p = ParseAdPolicy(value)) {
+      out.adPolicy = *p;
+    } else {
+      LogError("--ads takes watch, close, fail or none, not \"{}\"", value);
+    }
+  }
+  return ok;
+}
+
+std::unique_ptr<Services> CreateLocalServices(const ServicesOptions& options) {
+  auto s = std::make_unique<Services>();
+  const std::filesystem::path save = fs::SaveDir();
+  auto log = std::make_shared<AnalyticsLog>(save / "analytics.jsonl");
+  s->device = std::make_unique<LocalDevice>(s->screen);
+  s->haptics = std::make_unique<LocalHaptics>(!options.headless);
+  s->publisher = std::make_unique<LocalPublisherSdk>(s->queue, s->dialogs, log,
+                                                     options.abValuesFile, options.sdkStartDelay);
+  s->remoteConfig =
+      std::make_unique<LocalRemoteConfig>(s->queue, options.remoteConfigFile, options.fetchDelay);
+  s->ads = std::make_unique<LocalRewardedAds>(s->queue, s->adOverlay, options);
+  s->analytics = std::make_unique<LocalAnalytics>(log);
+  auto crashes = std::make_unique<LocalCrashReporter>();
+  crashes->Install(save / "crashes");
+  s->crashes = std::move(crashes);
+  s->attribution = std::make_unique<LocalAttribution>();
+  auto urls = std::make_unique<LocalUrlOpener>();
+  std::string storeUrl = options.storeUrl.empty() ? StoreUrlSetting(save) : options.storeUrl;
+  s->storeRating = std::make_unique<LocalStoreRating>(*urls, storeUrl);
+  s->urls = std::move(urls);
+  s->mailer = std::make_unique<SmtpMailer>(s->queue, LoadMailSettings(save));
+  return s;
+}
+
+}  // namespace sr
