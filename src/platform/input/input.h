@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/core.h"
 #include "platform/math/math.h"
 
 namespace sr {
@@ -176,6 +177,18 @@ class Input {
   PointerOverUiTest overUi_;
   bool recording_ = false;
   std::vector<RecordedPointerEvent> recorded_;
+};
+
+// Joins the input to the frame: BeginFrame() first thing each frame.
+//   engine.AddSystem<InputSystem>(input);
+class InputSystem : public EngineSystem {
+ public:
+  explicit InputSystem(Input& input) : input_(input) {}
+  void BeginFrame() override { input_.BeginFrame(); }
+  Input& input() { return input_; }
+
+ private:
+  Input& input_;
 };
 
 }  // namespace sr

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/anim/anim.h"
+#include "platform/log/log.h"
+#include "platform/render/render.h"
+
+namespace sr {
+namespace {
+
+class AnimTest : public ::testing::Test {
+ protected:
+  AnimTest() {
+    RegisterRenderComponents(engine.registry());
+    RegisterAnimComponents(engine.registry());
+  }
+  Animator& Person() {
+    GameObject& o = CreateGameObject("Person");
+    auto& a = o.AddComponent<Animator>();
+    a.SetController(AnimatorController::Find("Person"));
+    return a;
+  }
+  Engine engine;
+};
+
+TEST_F(AnimTest, ParametersByNameAndHash) {
+  Animator& a = Person();
+  EXPECT_TRUE(a.HasParameter("Happy idle"));
+  EXPECT_FALSE(a.GetBool("Running"));
+  a.SetBool(Animator::StringToHash("Running"), true);
+  EXPECT_TRUE(a.GetBool("Running"));
+  a.SetInteger("DanceIndex", 4);
+  EXPECT_EQ(a.GetInteger("DanceIndex"), 4);
+  a.SetFloat("Speed", 0.5f);  // not in the controller: kept anyway
+  EXPECT_FLOAT_EQ(a.GetFloat("Speed"), 0.5f);
+}
+
+TEST_F(AnimTest, TriggerStaysSetUntilATransitionUsesIt) {
+  Animator& a = Person();
+  a.SetEnabled(false);
+  a.SetTrigger("Suspend");
+  engine.StepFrames(3);  // disabled: nothing consumes it
+  EXPECT_TRUE(a.GetTrigger("Suspend"));
+  EXPECT_EQ(a.currentState(), "Idle");
+  a.SetEnabled(true);
+  engine.Step();
+  EXPECT_EQ(a.currentState(), "Hanging");
+  EXPECT_FALSE(a.GetTrigger("Suspend"));  // used up
+  // A trigger no transition from here uses stays set.
+  a.SetTrigger("ExitTriggers");
+  a.SetTrigger("StandUp");
+  engine.Step();
+  EXPECT_EQ(a.currentState(), "StandUp");  // "Any" transitions come first in the list
+  EXPECT_FALSE(a.GetTrigger("StandUp"));
+  EXPECT_TRUE(a.GetTrigger("ExitTriggers"));
+  a.ResetTrigger("ExitTriggers");
+  EXPECT_FALSE(a.GetTrigger("ExitTriggers"));
+  // StandUp plays once and returns to Idle by its exit time.
+  engine.StepFrames(40);
+  EXPECT_EQ(a.currentState(), "Idle");
+}
+
+TEST_F(AnimTest, BoolsDriveStatesAndPlayJumps) {
+  Animator& a = Person();
+  a.SetBool("Walking", true);
+  engine.Step();
+  EXPECT_EQ(a.currentState(), "Walk");
+  a.SetBool("Running", true);
+  engine.Step();
+  EXPECT_EQ(a.currentState(), "Run");
+  a.SetBool("Running", false);
+  a.SetBool("Walking", false);
+  engine.Step();
+  EXPECT_EQ(a.currentState(), "Idle");
+  a.Play("Sitting");
+  EXPECT_EQ(a.currentState(), "Sitting");
+  LogCapture log;
+  a.Play("Flying");
+  EXPECT_EQ(a.currentState(), "Sitting");
+  EXPECT_TRUE(log.Contains("Flying"));
+}
+
+TEST_F(AnimTest, ControllersFromJsonAndTheirErrors) {
+  auto j = nlohmann::json::parse(R"({
+    "name": "Door", "parameters": [{"name": "Open", "type": "Trigger"}, {"name": "Power", "type": "Float"}],
+    "states": [{"name": "Closed"}, {"name": "Opening", "length": 0.5, "loop": false}, {"name": "Wide"}],
+    "transitions": [
+      {"from": "Closed", "to": "Opening", "conditions": [{"param": "Open"}, {"param": "Power", "op": "greater", "value": 0.5}]},
+      {"from": "Opening", "to": "Wide", "exitTime": 1}]})");
+  std::string err;
+  auto c = AnimatorController::FromJson(j, err);
+  ASSERT_TRUE(c) << err;
+  GameObject& o = CreateGameObject("Door");
+  auto& a = o.AddComponent<Animator>();
+  a.SetController(c);
+  a.SetTrigger("Open");
+  engine.Step();
+  EXPECT_EQ(a.currentState(), "Closed");  // power too low: the trigger waits
+  EXPECT_TRUE(a.GetTrigger("Open"));
+  a.SetFloat("Power", 1);
+  engine.Step();
+  EXPECT_EQ(a.currentState(), "Opening");
+  engine.StepFrames(31);
+  EXPECT_EQ(a.currentState(), "Wide");
+
+  const char* bad[] = {
+      R"({"states": []})",
+      R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B"}]})",
+      R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "conditions": [{"param": "X"}]}]})",
+      R"({"parameters": [{"name": "X", "type": "Colour"}], "states": [{"name": "A"}]})",
+      R"({"states": [{"name": "A", "length": "long"}]})"};
+  for (const char* text : bad) {
+    std::string e;
+    EXPECT_FALSE(AnimatorController::FromJson(nlohmann::json::parse(text), e)) << text;
+    EXPECT_FALSE(e.empty()) << text;
+  }
+}
+
+TEST_F(AnimTest, FigureIsBuiltAndPosedFromTheAnimatorState) {
+  GameObject& o = CreateGameObject("Person");
+  auto& a = o.AddComponent<Animator>();
+  a.SetController(AnimatorController::Find("Person"));
+  o.AddComponent<Figure>();
+  Transform* armL = o.transform().Find("Hips/Torso/ArmL");
+  Transform* legL = o.transform().Find("Hips/LegL");
+  ASSERT_NE(armL, nullptr);
+  ASSERT_NE(legL, nullptr);
+  EXPECT_NE(armL->Find("Mesh")->gameObject().GetComponent<MeshRenderer>(), nullptr);
+  engine.StepFrames(2);
+  Vec3 idleHand = armL->TransformPoint({0, -0.36f, 0});
+  a.SetTrigger("Suspend");
+  engine.StepFrames(30);  // past the blend
+  Vec3 hangingHand = armL->TransformPoint({0, -0.36f, 0});
+  // Hanging: hands above the head; idle: hands by the hips.
+  EXPECT_LT(idleHand.y, 0.5f);
+  EXPECT_GT(hangingHand.y, 0.9f);
+  // Sitting lowers the hips.
+  a.SetTrigger("ExitTriggers");
+  engine.Step();
+  a.SetBool("Sitting", true);
+  engine.StepFrames(30);
+  EXPECT_LT(o.transform().Find("Hips")->localPosition().y, 0.4f);
+  // The figure's bounds come from its parts' meshes, also headless.
+  std::vector<MeshRenderer*> parts;
+  o.GetComponentsInChildren(parts);
+  EXPECT_EQ(parts.size(), 6u);
+}
+
+TEST_F(AnimTest, FigureWithoutAnimatorHoldsItsPoseAndCopiesKeepTheirParts) {
+  GameObject& tmpl = CreateGameObject("Figure");
+  auto& f = tmpl.AddComponent<Figure>();
+  f.pose = "Terrified";
+  engine.Step();
+  GameObject* copy = Instantiate(tmpl);
+  ASSERT_NE(copy, nullptr);
+  engine.Step();
+  std::vector<MeshRenderer*> parts;
+  copy->GetComponentsInChildren(parts);
+  EXPECT_EQ(parts.size(), 6u);  // copied, not built twice
+  Transform* arm = copy->transform().Find("Hips/Torso/ArmR");
+  ASSERT_NE(arm, nullptr);
+  EXPECT_GT(arm->TransformPoint({0, -0.36f, 0}).y, 0.8f);  // arms up in terror
+}
+
+}  // namespace
+}  // namespace sr
