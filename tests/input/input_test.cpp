@@ -60,8 +60,8 @@ TEST(Input, SeveralFingersAndCancel) {
   in.BeginFrame();
   EXPECT_EQ(in.touchCount(), 2);
   for (const Touch& t : in.touches()) {
-    if (t.fingerId == 3) EXPECT_EQ(t.phase, TouchPhase::Canceled);
-    if (t.fingerId == 1) EXPECT_EQ(t.phase, TouchPhase::Stationary);
+    EXPECT_EQ(t.phase, t.fingerId == 3 ? TouchPhase::Canceled : TouchPhase::Stationary)
+        << "finger " << t.fingerId;
   }
   EXPECT_TRUE(in.GetMouseButton(0));
 }
