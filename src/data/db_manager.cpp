@@ -294,9 +294,10 @@ bool DbManager::CheckForTotalDbReset() {
 
 void DbManager::ResetDB() {
   ClearCaches();
+  // Preferences first: a kill before the database is replaced only repeats the reset.
+  prefs_->DeleteAll();
   sqlManager_->DeleteWorkingCopy();  // closed first, companions too
   sqlManager_->Reinitialise();
-  prefs_->DeleteAll();
   PreloadTables();
   if (hooks.reloadActiveScene) hooks.reloadActiveScene();
   versionUpdateChecked = true;
