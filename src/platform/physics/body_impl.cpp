@@ -347,6 +347,7 @@ void BodyImpl::WakeUp() {
 }
 
 void BodyImpl::BeforeStep(float) {
+  preStepVelocity_ = velocity();
   if (settings_.isKinematic && hasTarget_) {
     // Bullet derives the kinematic velocity from the last pose to this one.
     rb_->setWorldTransform(ToBt(target_));

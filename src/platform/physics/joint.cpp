@@ -120,7 +120,12 @@ void LinearLimitConstraint::getInfo2(btConstraintInfo2* info) {
 
 JointImpl::JointImpl(World* w, BodyImpl* own, const Pose& ownPose, BodyImpl* connected,
                      const JointSettings& s)
-    : world_(w), own_(own), connected_(connected), ownPose_(ownPose), settings_(s) {}
+    : world_(w),
+      own_(own),
+      connected_(connected),
+      ownPose_(ownPose),
+      lastOwnPose_(ownPose),
+      settings_(s) {}
 
 JointImpl::~JointImpl() {
   Tear();
@@ -251,6 +256,22 @@ void JointImpl::SetSettings(const JointSettings& s) {
   if (!same(a, b)) Build();
   if (own_ && !own_->settings().isKinematic) own_->rb().activate(true);
   if (connected_ && !connected_->settings().isKinematic) connected_->rb().activate(true);
+}
+
+void JointImpl::WakeIfAnchorMoved() {
+  if (dead_ || (!linear_ && !angular_)) return;
+  auto moved = [](const BodyImpl* b) {
+    if (!b || !b->settings().isKinematic) return false;
+    const btRigidBody& r = b->rb();
+    return !(r.getWorldTransform().getOrigin() == r.getInterpolationWorldTransform().getOrigin()) ||
+           !(r.getWorldTransform().getBasis() == r.getInterpolationWorldTransform().getBasis());
+  };
+  bool ownMoved = own_ ? moved(own_) : !(ownPose_ == lastOwnPose_);
+  lastOwnPose_ = ownPose_;
+  if ((ownMoved || moved(connected_))) {
+    if (own_ && !own_->settings().isKinematic) own_->rb().activate();
+    if (connected_ && !connected_->settings().isKinematic) connected_->rb().activate();
+  }
 }
 
 void JointImpl::ApplySprings() {

@@ -51,6 +51,8 @@ class JointImpl {
   void Build();
   void Tear();
   void ApplySprings();
+  // A sleeping body wakes when the other side of its joint was moved by hand.
+  void WakeIfAnchorMoved();
   btRigidBody& BodyA() const;
   btRigidBody& BodyB() const;
   // Pivot of each side in its Bullet body's frame.
@@ -62,7 +64,7 @@ class JointImpl {
   World* world_;
   BodyImpl* own_;
   BodyImpl* connected_;
-  Pose ownPose_;
+  Pose ownPose_, lastOwnPose_;
   JointSettings settings_;
   bool dead_ = false;
   std::unique_ptr<LinearLimitConstraint> linear_;

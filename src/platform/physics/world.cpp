@@ -237,6 +237,7 @@ void World::Step(float h) {
   Flush();
   for (auto& j : joints_) j->ApplySprings();
   for (auto& b : bodies_) b->BeforeStep(h);
+  for (auto& j : joints_) j->WakeIfAnchorMoved();
   world_->stepSimulation(h, 0, h);
   for (auto& b : bodies_) b->AfterStep();
   aabbsDirty_ = true;
@@ -291,8 +292,9 @@ void World::Gather() {
   }
   merged.resize(out);
   for (PairEventData& d : merged) {
-    Vec3 va = d.a->body() ? d.a->body()->velocity() : Vec3{};
-    Vec3 vb = d.b->body() ? d.b->body()->velocity() : Vec3{};
+    // Velocities as the bodies came into the step, before contacts changed them.
+    Vec3 va = d.a->body() ? d.a->body()->velocityBeforeStep() : Vec3{};
+    Vec3 vb = d.b->body() ? d.b->body()->velocityBeforeStep() : Vec3{};
     d.relativeVelocity = va - vb;
     current_.push_back({d.a->id(), d.b->id(), d.trigger});
   }

@@ -80,8 +80,8 @@ struct ContactPointData {
 enum class PairEvent : uint8_t { Enter, Stay, Exit };
 
 // One event of one collider pair after a step. a and b are the pair's colliders (a has the
-// lower id). For contacts, relativeVelocity is a's body velocity minus b's at the first
-// contact point.
+// lower id). For contacts, relativeVelocity is a's body velocity minus b's as they came
+// into the step.
 struct PairEventData {
   PairEvent event = PairEvent::Enter;
   bool trigger = false;
@@ -198,6 +198,8 @@ class BodyImpl {
   void SetVelocity(const Vec3& v);
   void SetAngularVelocity(const Vec3& w);
   Vec3 PointVelocity(const Vec3& worldPoint) const;
+  // Velocity at the start of the last step (before its contacts were solved).
+  Vec3 velocityBeforeStep() const { return preStepVelocity_; }
   void AddForce(const Vec3& f, ForceMode mode);
   void AddForceAtPosition(const Vec3& f, const Vec3& worldPoint, ForceMode mode);
   void AddTorque(const Vec3& t, ForceMode mode);
@@ -236,6 +238,7 @@ class BodyImpl {
   bool hasTarget_ = false;
   Pose target_;
   Pose prevPose_, currPose_;
+  Vec3 preStepVelocity_;
 };
 
 class World {

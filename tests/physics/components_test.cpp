@@ -1,0 +1,279 @@
+// Physics through the engine: components, the frame, callbacks, time scale, files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "platform/core/core.h"
+#include "platform/physics/physics.h"
+
+namespace sr {
+namespace {
+
+// Counts the callbacks its object receives.
+struct Listener : Component {
+  int enter = 0, stay = 0, exit = 0;
+  int triggerEnter = 0, triggerStay = 0, triggerExit = 0;
+  Collider* lastOther = nullptr;
+  Vec3 lastNormal, lastRelative;
+  void OnCollisionEnter(const Collision& c) override {
+    ++enter;
+    lastOther = c.collider;
+    lastRelative = c.relativeVelocity;
+    if (c.contactCount > 0) lastNormal = c.GetContact(0).normal;
+  }
+  void OnCollisionStay(const Collision&) override { ++stay; }
+  void OnCollisionExit(const Collision& c) override {
+    ++exit;
+    lastOther = c.collider;
+  }
+  void OnTriggerEnter(Collider& o) override {
+    ++triggerEnter;
+    lastOther = &o;
+  }
+  void OnTriggerStay(Collider&) override { ++triggerStay; }
+  void OnTriggerExit(Collider&) override { ++triggerExit; }
+};
+
+struct Scene : ::testing::Test {
+  Engine engine;
+  GameObject& Floor() {
+    GameObject& f = engine.CreateObject("Floor");
+    f.transform().SetPosition({0, -0.5f, 0});
+    f.AddComponent<BoxCollider>().SetSize({20, 1, 20});
+    return f;
+  }
+  GameObject& Ball(Vec3 at, float r = 0.5f) {
+    GameObject& b = engine.CreateObject("Ball");
+    b.transform().SetPosition(at);
+    b.AddComponent<SphereCollider>().SetRadius(r);
+    b.AddComponent<Rigidbody>();
+    return b;
+  }
+};
+
+TEST_F(Scene, BodyFallsLandsAndBothSidesHearTheContact) {
+  GameObject& floor = Floor();
+  Listener& onFloor = floor.AddComponent<Listener>();
+  GameObject& ball = Ball({0, 2, 0});
+  Listener& onBall = ball.AddComponent<Listener>();
+  engine.StepFrames(180);
+  EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.02f);
+  EXPECT_EQ(onBall.enter, 1);
+  EXPECT_EQ(onFloor.enter, 1);
+  EXPECT_GT(onBall.stay, 100);
+  EXPECT_EQ(onBall.lastOther, floor.GetComponent<Collider>());
+  EXPECT_EQ(onFloor.lastOther, ball.GetComponent<Collider>());
+  EXPECT_NEAR(onBall.lastNormal.y, 1, 1e-3f);  // from the floor towards the ball
+  EXPECT_GT(onBall.lastRelative.y, 3);         // the floor rushes up at the ball
+  EXPECT_LT(onFloor.lastRelative.y, -3);
+}
+
+TEST_F(Scene, TriggerCallbacksReachTheBodyOfAChildCollider) {
+  GameObject& volume = engine.CreateObject("Volume");
+  auto& box = volume.AddComponent<BoxCollider>();
+  box.SetTrigger(true);
+  Listener& onVolume = volume.AddComponent<Listener>();
+  Physics::SetGravity({});
+  GameObject& body = engine.CreateObject("Body");
+  body.transform().SetPosition({-3, 0, 0});
+  Rigidbody& rb = body.AddComponent<Rigidbody>();
+  Listener& onBody = body.AddComponent<Listener>();
+  GameObject& part = engine.CreateObject("Part", &body.transform());
+  part.AddComponent<SphereCollider>().SetRadius(0.25f);
+  rb.SetVelocity({3, 0, 0});
+  engine.StepFrames(120);
+  EXPECT_GT(body.transform().position().x, 2.5f);
+  EXPECT_EQ(onVolume.triggerEnter, 1);
+  EXPECT_EQ(onVolume.triggerExit, 1);
+  EXPECT_GT(onVolume.triggerStay, 10);
+  EXPECT_EQ(onBody.triggerEnter, 1);
+  EXPECT_EQ(onBody.triggerExit, 1);
+  EXPECT_EQ(onBody.lastOther, &box);
+  EXPECT_EQ(part.GetComponent<Collider>()->attachedRigidbody(), &rb);
+}
+
+TEST_F(Scene, DisablingEndsContactWithExitDestroyingEndsItSilently) {
+  Floor();
+  GameObject& a = Ball({-2, 0.5f, 0});
+  GameObject& b = Ball({2, 0.5f, 0});
+  Listener& la = a.AddComponent<Listener>();
+  Listener& lb = b.AddComponent<Listener>();
+  engine.StepFrames(30);
+  ASSERT_EQ(la.enter, 1);
+  a.GetComponent<Collider>()->SetEnabled(false);
+  engine.Destroy(b.GetComponent<Collider>());
+  engine.StepFrames(2);
+  EXPECT_EQ(la.exit, 1);
+  EXPECT_EQ(lb.exit, 0);
+}
+
+TEST_F(Scene, TimeScaleStretchesTheSimulation) {
+  struct Case {
+    float scale;
+    float expectedDrop;  // free fall after one real second
+  };
+  for (Case c : {Case{1, 0.5f * 9.81f}, Case{0.7f, 0.5f * 9.81f * 0.49f}, Case{0, 0}}) {
+    Engine e;
+    GameObject& ball = e.CreateObject("Ball");
+    ball.transform().SetPosition({0, 100, 0});
+    ball.AddComponent<SphereCollider>();
+    ball.AddComponent<Rigidbody>();
+    Time::SetTimeScale(c.scale);
+    e.StepFrames(60);
+    EXPECT_NEAR(100 - ball.transform().position().y, c.expectedDrop, 0.1f) << c.scale;
+  }
+}
+
+TEST_F(Scene, TransformWritesTeleportAndInterpolationSmoothsBetweenSteps) {
+  GameObject& ball = Ball({0, 10, 0});
+  Rigidbody& rb = *ball.GetComponent<Rigidbody>();
+  rb.SetUseGravity(false);
+  engine.StepFrames(2);
+  ball.transform().SetPosition({5, 5, 5});
+  engine.Step();
+  EXPECT_EQ(rb.position(), (Vec3{5, 5, 5}));
+
+  // Half a step per frame: every other frame has no step and shows a pose in between.
+  rb.SetInterpolation(RigidbodyInterpolation::Interpolate);
+  rb.SetVelocity({1.2f, 0, 0});
+  Time::SetTimeScale(0.25f);
+  engine.StepFrames(3);
+  float shown = ball.transform().position().x;
+  float simulated = rb.position().x;
+  EXPECT_LT(shown, simulated);
+  EXPECT_GT(shown, simulated - 1.2f / 120);
+}
+
+TEST_F(Scene, KinematicSwitchAndCollidersAddedAtRunTime) {
+  Floor();
+  GameObject& crate = engine.CreateObject("Crate");
+  crate.transform().SetPosition({0, 3, 0});
+  Rigidbody& rb = crate.AddComponent<Rigidbody>();
+  rb.SetKinematic(true);
+  engine.StepFrames(30);
+  EXPECT_EQ(crate.transform().position().y, 3);
+  crate.AddComponent<BoxCollider>();
+  rb.SetKinematic(false);
+  engine.StepFrames(120);
+  EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.02f);
+}
+
+TEST_F(Scene, RopeJointComponentHoldsBodyUnderKinematicAnchor) {
+  GameObject& anchor = engine.CreateObject("Anchor");
+  anchor.transform().SetPosition({0, 5, 0});
+  anchor.AddComponent<Rigidbody>().SetKinematic(true);
+  GameObject& load = Ball({1, 4, 0}, 0.25f);
+  Rigidbody& body = *load.GetComponent<Rigidbody>();
+  body.SetMass(2);
+  body.SetDrag(2);  // so the swing settles
+  ConfigurableJoint& j = anchor.AddComponent<ConfigurableJoint>();
+  j.SetAutoConfigureConnectedAnchor(false);
+  j.SetConnectedAnchor({0, 0, 0});
+  j.SetXMotion(JointMotion::Limited);
+  j.SetYMotion(JointMotion::Limited);
+  j.SetZMotion(JointMotion::Limited);
+  j.SetLinearLimit({2, 0.001f, 0.05f});
+  j.SetConnectedBody(&body);
+  engine.StepFrames(60 * 8);
+  EXPECT_NEAR(Vec3::Distance(load.transform().position(), {0, 5, 0}), 2, 0.02f);
+  // Moving the anchor drags the load along.
+  for (int i = 0; i < 120; ++i) {
+    anchor.transform().SetPosition({i / 60.0f, 5, 0});
+    engine.Step();
+  }
+  engine.StepFrames(60 * 6);
+  EXPECT_NEAR(load.transform().position().x, 119 / 60.0f, 0.05f);
+  // Destroying the load leaves the joint holding nothing, without errors.
+  engine.Destroy(&load);
+  engine.StepFrames(2);
+  EXPECT_EQ(j.connectedBody(), nullptr);
+}
+
+TEST_F(Scene, QueriesSeeComponentsAndReturnHandles) {
+  GameObject& wall = engine.CreateObject("Wall");
+  wall.transform().SetPosition({0, 0, 5});
+  wall.AddComponent<BoxCollider>();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vec3::Forward(), &hit));
+  EXPECT_EQ(hit.gameObject(), &wall);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  // Moved by game code: the next query sees it there.
+  wall.transform().SetPosition({0, 0, 8});
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vec3::Forward(), &hit));
+  EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+  // A layer change takes effect too.
+  wall.SetLayer(2);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vec3::Forward(), &hit));
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 8}, 0.1f).size(), 1u);
+  engine.Destroy(&wall);
+  engine.Step();
+  EXPECT_EQ(hit.gameObject(), nullptr);  // the stored hit reads as empty
+}
+
+class TempAssets {
+ public:
+  TempAssets() {
+    std::random_device rd;
+    dir_ = std::filesystem::temp_directory_path() / ("sr_physics_" + std::to_string(rd()));
+    std::filesystem::create_directories(dir_ / "templates");
+  }
+  ~TempAssets() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  void Write(const std::string& rel, const std::string& text) const {
+    std::ofstream(dir_ / rel) << text;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST(PhysicsFiles, TemplatesDeclareBodiesCollidersAndJoints) {
+  TempAssets assets;
+  assets.Write("templates/Crate.json", R"({
+    "name": "Crate",
+    "components": [
+      {"type": "Rigidbody", "mass": 3, "drag": 0.5, "interpolation": "Interpolate",
+       "collisionDetectionMode": "ContinuousSpeculative", "freezeRotationZ": true},
+      {"type": "BoxCollider", "size": [1, 2, 1], "center": [0, 1, 0]}
+    ],
+    "children": [
+      {"name": "Sensor", "components": [{"type": "SphereCollider", "radius": 2, "isTrigger": true}]},
+      {"name": "Hook", "components": [
+        {"type": "ConfigurableJoint", "connectedBody": "Crate", "xMotion": "Limited",
+         "yMotion": "Limited", "zMotion": "Limited", "linearLimit": 1.5, "linearLimitSpring": 20,
+         "autoConfigureConnectedAnchor": false}]}
+    ]
+  })");
+  EngineConfig cfg;
+  cfg.assetDir = assets.dir_;
+  Engine engine(cfg);
+  RegisterPhysicsComponents(engine.registry());
+  GameObject* t = engine.GetTemplate("Crate");
+  ASSERT_NE(t, nullptr);
+  GameObject* crate = Instantiate(*t, {0, 5, 0}, {});
+  ASSERT_NE(crate, nullptr);
+  Rigidbody* rb = crate->GetComponent<Rigidbody>();
+  ASSERT_NE(rb, nullptr);
+  EXPECT_EQ(rb->mass(), 3);
+  EXPECT_EQ(rb->drag(), 0.5f);
+  EXPECT_EQ(rb->interpolation(), RigidbodyInterpolation::Interpolate);
+  EXPECT_EQ(rb->collisionDetectionMode(), CollisionDetectionMode::ContinuousSpeculative);
+  EXPECT_EQ(rb->constraints(), uint32_t(kFreezeRotationZ));
+  auto* box = crate->GetComponent<BoxCollider>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->size(), (Vec3{1, 2, 1}));
+  EXPECT_NEAR(box->bounds().center.y, 6, 1e-3f);
+  auto* sensor = crate->transform().Find("Sensor")->gameObject().GetComponent<SphereCollider>();
+  EXPECT_TRUE(sensor->isTrigger());
+  EXPECT_EQ(sensor->attachedRigidbody(), rb);
+  auto* joint = crate->transform().Find("Hook")->gameObject().GetComponent<ConfigurableJoint>();
+  ASSERT_NE(joint, nullptr);
+  EXPECT_EQ(joint->connectedBody(), rb);  // re-pointed into the copy
+  EXPECT_EQ(joint->linearLimit().limit, 1.5f);
+  EXPECT_EQ(joint->linearLimitSpring().spring, 20);
+}
+
+}  // namespace
+}  // namespace sr
