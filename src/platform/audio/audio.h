@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/core.h"
+
 namespace sr {
 
 constexpr int kAudioSampleRate = 44100;
@@ -187,5 +189,47 @@ class AudioSystem {
   double time_ = 0;
   uint32_t lastSource_ = 0;
 };
+
+// ---- components
+
+// Plays clips on the AudioSystem: one main clip (Play, looped or not) and any number of
+// one-shots. Volume and pitch changes reach the playing main clip. Stops when disabled.
+class AudioSource : public Component {
+ public:
+  std::string clip;  // a built-in sound name or "sounds/x.wav"
+  float volume = 1;
+  float pitch = 1;
+  bool loop = false;
+  bool playOnAwake = false;
+  bool mute = false;
+  std::string output = "Master";  // mixer name
+
+  void Play();
+  void PlayClip(const std::string& clipName);  // sets the clip, then Play
+  void PlayOneShot(const std::string& clipName, float volumeScale = 1);
+  void PlayOneShotClip(const ClipRef& c, float volumeScale = 1);
+  void Stop();
+  bool isPlaying() const;
+  void SetVolume(float v);
+  void SetPitch(float p);
+  void SetLoop(bool l) { loop = l; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  uint32_t Id();
+  uint32_t id_ = 0;
+  VoiceHandle main_;
+};
+
+// Feeds the audio device once per frame with the frame's real time. Add it to the engine:
+//   engine.AddSystem<AudioFrameSystem>();
+class AudioFrameSystem : public EngineSystem {
+ public:
+  void EndOfFrame() override;
+};
+
+void RegisterAudioComponents(ComponentRegistry& r);
 
 }  // namespace sr
