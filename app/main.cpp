@@ -1,5 +1,7 @@
 // Sky Rescue. For now the executable runs a small headless demo of the engine.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 

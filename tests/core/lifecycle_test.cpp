@@ -108,3 +108,78 @@ TEST_F(LifecycleTest, DisablingDuringUpdateTakesEffectAtOnce) {
 
 }  // namespace
 }  // namespace sr
+
+namespace sr {
+namespace {
+
+class Chain : public Component {
+ public:
+  Ref<GameObject> next;
+  static inline int destroyed = 0;
+  void OnDestroy() override {
+    ++destroyed;
+    Destroy(next.Get());  // destroys made during the end of frame still happen in it
+  }
+};
+
+TEST(Destroying, ChainsDelaysAndTemplates) {
+  Engine engine;
+  Chain::destroyed = 0;
+  GameObject& a = CreateGameObject("A");
+  GameObject& b = CreateGameObject("B");
+  a.AddComponent<Chain>().next = &b;
+  b.AddComponent<Chain>();
+  Destroy(&a);
+  engine.Step();
+  EXPECT_EQ(Chain::destroyed, 2);
+  EXPECT_EQ(FindGameObject("B"), nullptr);
+
+  Ref<GameObject> later = &CreateGameObject("Later");
+  Time::SetTimeScale(0.5f);
+  Destroy(later.Get(), 1.0f);  // game seconds: 120 frames at half speed
+  engine.StepFrames(119);
+  EXPECT_TRUE(later);
+  engine.StepFrames(2);
+  EXPECT_FALSE(later);
+}
+
+TEST(Instantiating, UnderAParentAndFromALiveObject) {
+  Engine engine;
+  test::Journal journal;
+  test::Recorder::journal = &journal;
+  GameObject& parent = CreateGameObject("Parent");
+  parent.transform().SetPosition({5, 0, 0});
+  GameObject& live = CreateGameObject("Live");
+  live.AddComponent<test::Recorder>().label = "orig";
+  journal.lines.clear();
+
+  GameObject* copy = Instantiate(live, {1, 0, 0}, Quat::Identity(), &parent.transform());
+  EXPECT_EQ(copy->parentObject(), &parent);
+  EXPECT_NEAR(copy->transform().position().x, 1, 1e-5) << "position is in world space";
+  EXPECT_NEAR(copy->transform().localPosition().x, -4, 1e-5);
+  // Unregistered fields keep their defaults in the copy (only registered settings copy).
+  EXPECT_EQ(journal.Joined(), ":Awake :OnEnable");
+  test::Recorder::journal = nullptr;
+
+  parent.SetActive(false);
+  EXPECT_FALSE(copy->activeInHierarchy());
+}
+
+TEST(Events, ListenersMayRemoveThemselvesWhileTheEventRuns) {
+  Event<int> e;
+  int a = 0, b = 0;
+  int idA = 0;
+  idA = e.AddListener([&](int v) {
+    a += v;
+    e.RemoveListener(idA);
+  });
+  e.AddListener([&](int v) { b += v; });
+  e.Invoke(2);
+  e.Invoke(3);
+  EXPECT_EQ(a, 2);
+  EXPECT_EQ(b, 5);
+  EXPECT_EQ(e.listenerCount(), 1u);
+}
+
+}  // namespace
+}  // namespace sr

@@ -188,3 +188,41 @@ TEST_F(SequenceTest, WaitUntilChecksEveryFrame) {
 
 }  // namespace
 }  // namespace sr
+
+namespace sr {
+namespace {
+
+// A sequence that deactivates its own object ends at that wait, without running on.
+class SelfStopper : public Component {
+ public:
+  int after = 0;
+  Sequence Run() {
+    gameObject().SetActive(false);
+    co_await NextFrame();
+    ++after;
+  }
+  Sequence StopAllFromInside() {
+    StopAllSequences();
+    co_await NextFrame();
+    ++after;
+  }
+};
+
+TEST(SequenceEdges, StoppingItselfWhileRunning) {
+  Engine engine;
+  GameObject& o = CreateGameObject("A");
+  auto& s = o.AddComponent<SelfStopper>();
+  SequenceHandle h = s.StartSequence(s.Run());
+  EXPECT_FALSE(h.IsRunning());
+  o.SetActive(true);
+  engine.StepFrames(3);
+  EXPECT_EQ(s.after, 0);
+
+  SequenceHandle h2 = s.StartSequence(s.StopAllFromInside());
+  EXPECT_FALSE(h2.IsRunning());
+  engine.StepFrames(3);
+  EXPECT_EQ(s.after, 0);
+}
+
+}  // namespace
+}  // namespace sr

@@ -121,6 +121,13 @@ TEST_F(TemplateTest, InstantiatedTwiceGivesIndependentCopiesWithTheirOwnBindings
   b->GetComponent<Switch>()->Press();
   EXPECT_EQ(heard, 1);
   EXPECT_EQ(db->opened, 1);
+
+  // A stored template cannot be destroyed by mistake.
+  LogCapture logs;
+  Destroy(tpl);
+  engine.Step();
+  EXPECT_TRUE(logs.Contains("belongs to a stored template"));
+  EXPECT_EQ(LoadTemplate("Phase_Test"), tpl);
 }
 
 struct BadCase {

@@ -413,6 +413,10 @@ GameObject* Engine::Instantiate(const GameObject& original, const Vec3& position
 
 void Engine::Destroy(GameObject* obj, float delaySeconds) {
   if (!obj) return;
+  if (obj->isTemplate()) {
+    LogError("Destroy: '{}' belongs to a stored template and stays", obj->Path());
+    return;
+  }
   if (delaySeconds > 0) {
     impl_->delayedDestroys.push_back({Ref<GameObject>(obj), clock_.time + delaySeconds});
     return;
