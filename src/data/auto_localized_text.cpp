@@ -1,6 +1,8 @@
 #include "data/auto_localized_text.h"
 
 #include "data/db_manager.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
 
 namespace sr {
 
@@ -41,6 +43,17 @@ void AutoLocalizedText::Refresh(DbManagerBase& db) {
   if (!args.empty()) text = FormatPositional(text, args);
   if (isUppercase) text = ToUpper(text);
   text_ = std::move(text);
+  if (!output && attached_) {
+    if (Text* label = GetComponent<Text>()) {
+      output = [ref = Ref<Text>(label)](const std::string& t) {
+        if (Text* l = ref.Get()) l->SetText(t);
+      };
+    } else if (TextMesh* mesh = GetComponent<TextMesh>()) {
+      output = [ref = Ref<TextMesh>(mesh)](const std::string& t) {
+        if (TextMesh* m = ref.Get()) m->SetText(t);
+      };
+    }
+  }
   if (output) output(text_);
 }
 

@@ -19,7 +19,8 @@ class AutoLocalizedText : public Component {
   bool isUppercase = false;
   std::vector<TextArg> args;
 
-  // Where the text goes (the text element on the same object).
+  // Where the text goes. Unset: the UI Text, or else the TextMesh, on the same
+  // object (found on first use).
   std::function<void(const std::string&)> output;
 
   // Through the scene's DbManager (nothing happens without one).
@@ -32,6 +33,7 @@ class AutoLocalizedText : public Component {
   // Nothing for an empty key; otherwise localise, format, upper-case and show.
   void Refresh(DbManagerBase& db);
 
+  void Awake() override { attached_ = true; }
   // The first activation shows the text.
   void OnEnable() override;
 
@@ -40,6 +42,7 @@ class AutoLocalizedText : public Component {
  private:
   std::string text_;
   bool shown_ = false;
+  bool attached_ = false;  // on an object (not a bare instance in a test)
 };
 
 }  // namespace sr

@@ -2,6 +2,7 @@
 
 #include "data/db_manager.h"
 #include "data/vardo_utilities.h"
+#include "platform/device/device.h"
 
 namespace sr {
 
@@ -19,6 +20,13 @@ bool CheckDevice::isNewDevice(bool allowVibration) {
   alreadyChecked = true;
   checkIsNewDevice = IsNewDeviceDescription(osDescription ? osDescription() : std::string());
   return checkIsNewDevice;
+}
+
+void CheckDevice::UseDevice(const Device& device) {
+  osDescription = [&device] { return device.OperatingSystem(); };
+  DbManager::defaultHooks.freeSpaceMb = [&device] {
+    return static_cast<long long>(device.FreeSpaceMegabytes());
+  };
 }
 
 bool CheckDevice::isNewDevice() {

@@ -9,6 +9,7 @@
 namespace sr {
 
 class DbManagerBase;
+class Device;
 
 class CheckDevice {
  public:
@@ -28,6 +29,10 @@ class CheckDevice {
 
   // The device test on one description: false for "Android ... -NN..." with NN < 23.
   static bool IsNewDeviceDescription(std::string_view os);
+
+  // Takes the operating-system description and the free-space query (for the
+  // database upgrade) from the run's device, which must outlive the run.
+  static void UseDevice(const Device& device);
 
   static void ResetForTests() {
     alreadyChecked = false;

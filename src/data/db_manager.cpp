@@ -268,7 +268,7 @@ DbStartup DbManager::CheckDBNeedToBeUpdated() {
       return DbStartup::Upgraded;
     }
     long long freeMb = hooks.freeSpaceMb ? hooks.freeSpaceMb() : 1LL << 30;
-    if (freeMb <= 4) {
+    if (freeMb >= 0 && freeMb <= 4) {  // -1: the query failed, which says nothing
       LogError("Database upgrade failed with {} MB free; waiting for space", freeMb);
       if (hooks.showOutOfSpacePopup) hooks.showOutOfSpacePopup();
       return DbStartup::OutOfSpace;

@@ -1,4 +1,5 @@
 #include "db_fixture.h"
+#include "platform/device/device.h"
 
 namespace sr {
 namespace {
@@ -26,13 +27,17 @@ TEST_F(DataDevice, VibrationSwitchIsReadAtEveryCall) {
 
 TEST_F(DataDevice, OldAndroidNeverVibrates) {
   auto db = NewDb();
-  CheckDevice::osDescription = [] { return std::string("Android OS 5.1 / API-22"); };
+  FakeDevice device;
+  device.os = "Android OS 5.1 / API-22";
+  CheckDevice::UseDevice(device);
   db->SetSetting(keys::AllowVibration, 0);
   EXPECT_FALSE(CheckDevice::isNewDevice(*db));
   db->SetSetting(keys::AllowVibration, 1);
   EXPECT_FALSE(CheckDevice::isNewDevice(*db));
   EXPECT_FALSE(CheckDevice::isNewDevice(*db));
+  EXPECT_EQ(DbManager::defaultHooks.freeSpaceMb(), device.freeSpaceMegabytes);
   CheckDevice::osDescription = nullptr;
+  DbManager::defaultHooks.freeSpaceMb = nullptr;
 }
 
 TEST(CheckDeviceDescription, OnlyAndroidBelowApi23IsOld) {

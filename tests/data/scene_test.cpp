@@ -2,6 +2,7 @@
 // creation, and reloading or switching scenes when the database is reset or upgraded.
 #include "db_fixture.h"
 #include "platform/core/core.h"
+#include "platform/ui/ui.h"
 
 namespace sr {
 namespace {
@@ -20,6 +21,7 @@ class DataScene : public testing::DbFixture {
         CreateGameObject("Database").AddComponent<DbManager>();
         GameObject& label = CreateGameObject("Label");
         label.SetActive(false);  // as a scene file does: settings first, then activation
+        label.AddComponent<Text>();
         label.AddComponent<AutoLocalizedText>().localizedKey = "SHOP";
         label.SetActive(true);
       };
@@ -85,10 +87,15 @@ TEST_F(DataScene, LocalizedLabelShowsOnFirstActivation) {
   auto* label = FindObjectOfType<AutoLocalizedText>();
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text(), "Shop");
-  label->output = [&shown](const std::string& s) { shown = s; };
+  Text* element = label->GetComponent<Text>();
+  EXPECT_EQ(element->text, "Shop");  // written to the label on the same object
   label->isUppercase = true;
+  DbManager::get()->userSettings().SetLanguage("de");
   label->SetKey("SETTINGS");
-  EXPECT_EQ(shown, "SETTINGS");
+  EXPECT_EQ(element->text, "EINSTELLUNGEN");
+  label->output = [&shown](const std::string& s) { shown = s; };
+  label->Format({1});
+  EXPECT_EQ(shown, "EINSTELLUNGEN");
 }
 
 }  // namespace
