@@ -18,6 +18,7 @@ struct Library {
     add("Unlit", ShaderKind::Unlit);
     add("Transparent", ShaderKind::Transparent);
     add("Particle", ShaderKind::Additive);
+    add("ParticleAlpha", ShaderKind::UnlitTransparent);
     add("Line", ShaderKind::UnlitTransparent);
     add("Text", ShaderKind::UnlitTransparent);
   }

@@ -83,6 +83,7 @@ Bounds ParticleSystem::bounds() const {
 void ParticleSystem::Collect(DrawCollector& out) {
   if (particles_.empty() || !out.facing) return;
   TriangleBatch& b = out.NewBatch(&activeMaterial(), sortingOrder);
+  if (!activeMaterial().mainTexture()) b.texture = out.particleTexture;
   b.vertices.reserve(particles_.size() * 6);
   Vec3 right = out.facing->rotation * Vec3::Right(), up = out.facing->rotation * Vec3::Up();
   for (const Particle& p : particles_) {

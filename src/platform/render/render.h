@@ -336,7 +336,8 @@ struct Screen {
 
 // ---------------------------------------------------------------------------------------------
 // Named shared materials (live for the whole run). Built in: "Default" (lit white), "Unlit",
-// "Transparent", "Particle" (additive), "Line" (unlit transparent), "Text" (unlit transparent).
+// "Transparent", "Particle" (additive), "ParticleAlpha" (unlit transparent), "Line" (unlit
+// transparent), "Text" (unlit transparent).
 
 struct MaterialLibrary {
   static MaterialPtr Find(std::string_view name);  // null when unknown
@@ -594,7 +595,8 @@ struct DrawCollector {
   RenderFrame* frame = nullptr;
   const CameraView* facing = nullptr;  // the camera strips and quads turn towards
   Renderer* renderer = nullptr;
-  TextureId fontTexture;  // the text atlas on this renderer
+  TextureId fontTexture;      // the text atlas on this renderer
+  TextureId particleTexture;  // a soft round dot, for particles without a texture
   TriangleBatch& NewBatch(const Material* material, int sortOrder);
 };
 
@@ -618,7 +620,7 @@ class RenderSystem : public EngineSystem {
   std::vector<RendererComponent*> drawables_;
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
-  TextureId fontTexture_;
+  TextureId fontTexture_, particleTexture_;
 };
 
 void RegisterRenderComponents(ComponentRegistry& r);

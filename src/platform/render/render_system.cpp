@@ -76,11 +76,23 @@ const RenderFrame& RenderSystem::BuildFrame() {
     if (font.ok())
       fontTexture_ = renderer_->CreateTexture(font.width, font.height, font.pixels.data());
   }
+  if (renderer_ && (!particleTexture_ || !renderer_->TextureExists(particleTexture_))) {
+    constexpr int kSize = 32;
+    std::vector<uint8_t> dot(kSize * kSize * 4, 255);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        float dx = (x + 0.5f) / kSize * 2 - 1, dy = (y + 0.5f) / kSize * 2 - 1;
+        float a = Clamp01(1 - std::sqrt(dx * dx + dy * dy));
+        dot[(y * kSize + x) * 4 + 3] = static_cast<uint8_t>(a * a * (3 - 2 * a) * 255);
+      }
+    particleTexture_ = renderer_->CreateTexture(kSize, kSize, dot.data());
+  }
   CameraView facingView;
   DrawCollector out;
   out.frame = &frame_;
   out.renderer = renderer_;
   out.fontTexture = fontTexture_;
+  out.particleTexture = particleTexture_;
   if (mainCam || !cameras_.empty()) {
     facingView = (mainCam ? mainCam : cameras_.front())->view();
     out.facing = &facingView;
