@@ -59,4 +59,14 @@ INSERT INTO "LocalizedText" (key, es, en, zhs, fr, de, ja, pt, ru, it, cat, zhh)
   ('WATCH_VIDEO', 'Ver vídeo', 'Watch video', '观看视频', 'Regarder la vidéo', 'Video ansehen', '動画を見る', 'Assistir vídeo', 'Смотреть видео', 'Guarda il video', 'Mira el vídeo', '觀看影片'),
   ('FREE_COINS', 'Monedas gratis', 'Free coins', '免费金币', 'Pièces gratuites', 'Gratis-Münzen', '無料コイン', 'Moedas grátis', 'Бесплатные монеты', 'Monete gratis', 'Monedes gratis', '免費金幣'),
   ('RANDOM_SKIN', 'Aspecto aleatorio', 'Random skin', '随机皮肤', 'Skin aléatoire', 'Zufälliger Skin', 'ランダムスキン', 'Skin aleatória', 'Случайный облик', 'Skin casuale', 'Aparença aleatòria', '隨機皮膚'),
-  ('MAP', 'Mapa', 'Map', '地图', 'Carte', 'Karte', 'マップ', 'Mapa', 'Карта', 'Mappa', 'Mapa', '地圖');
+  ('MAP', 'Mapa', 'Map', '地图', 'Carte', 'Karte', 'マップ', 'Mapa', 'Карта', 'Mappa', 'Mapa', '地圖'),
+  ('ON', 'SÍ', 'ON', '开', 'OUI', 'AN', 'オン', 'LIGADO', 'ВКЛ', 'SÌ', 'SÍ', '開'),
+  ('OFF', 'NO', 'OFF', '关', 'NON', 'AUS', 'オフ', 'DESLIGADO', 'ВЫКЛ', 'NO', 'NO', '關'),
+  ('SPECIAL_LEVEL', 'Nivel especial', 'Special level', '特别关卡', 'Niveau spécial', 'Speziallevel', 'スペシャルレベル', 'Nível especial', 'Особый уровень', 'Livello speciale', 'Nivell especial', '特別關卡'),
+  ('BOSS_LEVEL', 'Nivel del jefe', 'Boss level', '首领关卡', 'Niveau du boss', 'Bosslevel', 'ボスレベル', 'Nível do chefe', 'Уровень босса', 'Livello del boss', 'Nivell del cap', '首領關卡'),
+  ('TARGET_DISTANCE', 'Distancia objetivo:', 'Target distance:', '目标距离：', 'Distance cible :', 'Zieldistanz:', '目標距離：', 'Distância alvo:', 'Цель:', 'Distanza obiettivo:', 'Distància objectiu:', '目標距離：'),
+  ('CURRENT_DISTANCE', 'Distancia actual:', 'Current distance:', '当前距离：', 'Distance actuelle :', 'Aktuelle Distanz:', '現在の距離：', 'Distância atual:', 'Пройдено:', 'Distanza attuale:', 'Distància actual:', '目前距離：'),
+  ('TUTORIAL_TAP', '¡Toca para lanzar una telaraña!', 'Tap to throw a web!', '点击发射蛛网！', 'Touche pour lancer une toile !', 'Tippe, um ein Netz zu werfen!', 'タップしてウェブを投げよう！', 'Toque para lançar uma teia!', 'Нажми, чтобы бросить паутину!', 'Tocca per lanciare una ragnatela!', 'Toca per llançar una teranyina!', '點擊發射蛛網！'),
+  ('TUTORIAL_TWO_WEBS', '¡Usa dos telarañas para sostenerlo!', 'Use two webs to hold them!', '用两张蛛网拉住他们！', 'Utilise deux toiles pour les retenir !', 'Halte sie mit zwei Netzen!', 'ウェブ2本で支えよう！', 'Use duas teias para segurá-los!', 'Удержи их двумя паутинами!', 'Usa due ragnatele per tenerli!', 'Fes servir dues teranyines per aguantar-los!', '用兩張蛛網拉住他們！'),
+  ('TIME_LEFT', 'Tiempo restante: {0}', 'Time left: {0}', '剩余时间：{0}', 'Temps restant : {0}', 'Verbleibende Zeit: {0}', '残り時間：{0}', 'Tempo restante: {0}', 'Осталось времени: {0}', 'Tempo rimasto: {0}', 'Temps restant: {0}', '剩餘時間：{0}'),
+  ('TARGETS_LEFT', 'Objetivos: {0}/{1}', 'Targets: {0}/{1}', '目标：{0}/{1}', 'Cibles : {0}/{1}', 'Ziele: {0}/{1}', 'ターゲット：{0}/{1}', 'Alvos: {0}/{1}', 'Цели: {0}/{1}', 'Bersagli: {0}/{1}', 'Objectius: {0}/{1}', '目標：{0}/{1}');
