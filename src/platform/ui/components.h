@@ -114,7 +114,8 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 // A sprite (procedural by name, see docs/ui.md; empty = plain colour). Filled images show a
 // fillAmount part: horizontal (origin 0 left, 1 right), vertical (0 bottom, 1 top) or radial
 // (origin 0 bottom, 1 right, 2 top, 3 left). A sliceable sprite keeps its corners when
-// sliced, also when filled horizontally or vertically (rounded progress bars).
+// sliced; filled horizontally or vertically it is drawn whole into the filled part, so a
+// progress bar keeps its rounded ends.
 class Image : public Graphic {
  public:
   std::string sprite;

@@ -137,6 +137,9 @@ void Image::Emit(UiDrawContext& ctx, const Rect& rectIn, Color tint) {
     if (ClipRect(r, uv, fill)) ctx.AddQuad(r, uv, c, ctx.spriteTexture);
     return;
   }
+  // A sliced sprite filled horizontally or vertically is drawn whole into the filled part,
+  // so a progress bar keeps its rounded ends.
+  rect = fill;
   // Nine patches: corners keep their size (scaled down when the rect is too small).
   const float ppu = pixelsPerUnitMultiplier > 0 ? pixelsPerUnitMultiplier : 1;
   float bl = s->border.x / ppu, bb = s->border.y / ppu, br = s->border.z / ppu,
@@ -156,8 +159,7 @@ void Image::Emit(UiDrawContext& ctx, const Rect& rectIn, Color tint) {
     for (int i = 0; i < 3; ++i) {
       Rect r{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
       Rect uv{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
-      if (r.width > 0 && r.height > 0 && ClipRect(r, uv, fill))
-        ctx.AddQuad(r, uv, c, ctx.spriteTexture);
+      if (r.width > 0 && r.height > 0) ctx.AddQuad(r, uv, c, ctx.spriteTexture);
     }
 }
 

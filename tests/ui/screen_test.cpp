@@ -1,0 +1,112 @@
+// Draws the demo screen with the GL back end (under Xvfb in CI) and checks known pixels.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/input/input.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
+#include "platform/window/window.h"
+
+namespace sr {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+class UiScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the xvfb-run test runs this)";
+    WindowSettings ws;
+    ws.hidden = true;
+    ws.vsync = false;
+    window = Window::Create(ws);
+    if (!window) GTEST_SKIP() << "no OpenGL 3.3 window";
+    renderer = Renderer::CreateGL(540, 960);
+    ASSERT_TRUE(renderer);
+    window->AttachRenderer(renderer.get());
+    RegisterRenderComponents(engine.registry());
+    RegisterUiComponents(engine.registry());
+    engine.AddSystem<UiSystem>(renderer.get(), &input);
+    engine.AddSystem<RenderSystem>(renderer.get());
+  }
+  Rgb Pixel(const std::vector<uint8_t>& px, Vec2 screen) const {
+    int w = renderer->ScreenWidth(), h = renderer->ScreenHeight();
+    int x = std::clamp(int(screen.x), 0, w - 1), y = std::clamp(int(screen.y), 0, h - 1);
+    const uint8_t* p = &px[(size_t(h - 1 - y) * w + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  static void ExpectNear(Rgb got, Rgb want, const char* what, int tol = 16) {
+    EXPECT_NEAR(got.r, want.r, tol) << what;
+    EXPECT_NEAR(got.g, want.g, tol) << what;
+    EXPECT_NEAR(got.b, want.b, tol) << what;
+  }
+  static Rect Bounds(const char* path) {
+    GameObject* o = FindGameObject(path);
+    EXPECT_TRUE(o) << path;
+    return o ? o->GetComponent<RectTransform>()->ScreenBounds() : Rect{};
+  }
+
+  Engine engine;
+  Input input;
+  std::unique_ptr<Window> window;
+  std::unique_ptr<Renderer> renderer;
+};
+
+TEST_F(UiScreen, DemoPanelButtonAndBarDrawWhereTheyShould) {
+  GameObject& cam = engine.CreateObject("Main Camera");
+  cam.SetTag("MainCamera");
+  cam.AddComponent<Camera>().backgroundColor = {0.45f, 0.75f, 0.95f, 1};
+  LoadResult r = engine.LoadSceneFileNow(SR_UI_TEST_DIR "/fixtures/demo_screen.json");
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+  engine.StepFrames(2);
+  std::vector<uint8_t> px = renderer->ReadPixels();
+  ASSERT_EQ(px.size(), size_t(540 * 960 * 4));
+  const char* out = std::getenv("SR_UI_SCREENSHOT");
+  EXPECT_TRUE(renderer->WriteScreenshot(out ? out : "ui_screen.png"));
+
+  // The sky behind the 31% black dimmer: 0.45,0.75,0.95 x 0.69.
+  ExpectNear(Pixel(px, {270, 930}), {79, 132, 167}, "dimmed sky");
+  // The bar: filled 60% from the left in yellow, the rest dark.
+  Rect bar = Bounds("Canvas/Panel/Bar");
+  ASSERT_GT(bar.width, 300);
+  const float midY = bar.y + bar.height / 2;
+  ExpectNear(Pixel(px, {bar.x + bar.width * 0.2f, midY}), {255, 201, 40}, "bar fill");
+  ExpectNear(Pixel(px, {bar.x + bar.width * 0.85f, midY}), {43, 47, 74}, "bar background");
+  // The button is green away from its label and icon, with its rounded corner cut.
+  Rect play = Bounds("Canvas/Panel/Play");
+  ExpectNear(Pixel(px, {play.x + play.width * 0.92f, play.y + play.height * 0.5f}), {59, 181, 74},
+             "button");
+  ExpectNear(Pixel(px, {play.x + 1, play.y + play.height - 1}), {255, 255, 255},
+             "panel behind the button's rounded corner", 30);
+  // The label writes white over the green: some of its pixels are near white.
+  Rect label = Bounds("Canvas/Panel/Play/Label");
+  int white = 0;
+  for (float x = label.x; x < label.x + label.width; x += 1)
+    for (float y = label.y; y < label.y + label.height; y += 2) {
+      Rgb p = Pixel(px, {x, y});
+      white += p.r > 230 && p.g > 230 && p.b > 230;
+    }
+  EXPECT_GT(white, 150);
+  // The header's title and the panel's white body.
+  Rect panel = Bounds("Canvas/Panel");
+  ExpectNear(Pixel(px, {panel.x + 30, panel.y + panel.height * 0.45f}), {255, 255, 255}, "panel");
+  Rect header = Bounds("Canvas/Panel/Header");
+  ExpectNear(Pixel(px, {header.x + 20, header.y + header.height / 2}), {74, 108, 247}, "header");
+  // The dial is filled from the top clockwise: its right side red, its upper left not.
+  Rect dial = Bounds("Canvas/Dial/Fill");
+  ExpectNear(Pixel(px, {dial.x + dial.width * 0.8f, dial.y + dial.height * 0.5f}), {255, 107, 107},
+             "dial filled part");
+  ExpectNear(Pixel(px, {dial.x + dial.width * 0.3f, dial.y + dial.height * 0.8f}), {30, 34, 64},
+             "dial empty part");
+  // The coin icon keeps its gold.
+  Rect coin = Bounds("Canvas/Panel/Reward/Coin");
+  Rgb c = Pixel(px, {coin.x + coin.width * 0.5f, coin.y + coin.height * 0.2f});
+  EXPECT_GT(c.r, 200);
+  EXPECT_LT(c.b, 100);
+}
+
+}  // namespace
+}  // namespace sr
