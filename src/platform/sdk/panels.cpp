@@ -12,11 +12,13 @@ PanelLayout LayoutPanel(ScreenSize screen, bool buttonAtTop) {
   l.panel = {w * 0.1f, h * 0.3f, w * 0.8f, h * 0.4f};
   // At least a finger wide, whatever the window size.
   const float side = std::max(48.0f, w * 0.12f);
-  if (buttonAtTop) {
-    l.closeButton = {l.panel.x + l.panel.width - side - 8, l.panel.y + 8, side, side};
+  const float margin = side * 0.25f;
+  if (buttonAtTop) {  // y grows upwards: the top edge is panel.y + height
+    l.closeButton = {l.panel.x + l.panel.width - side - margin,
+                     l.panel.y + l.panel.height - side - margin, side, side};
   } else {
     const float bw = std::max(120.0f, w * 0.3f);
-    l.closeButton = {l.panel.center().x - bw / 2, l.panel.y + l.panel.height - side - 16, bw, side};
+    l.closeButton = {l.panel.center().x - bw / 2, l.panel.y + margin * 2, bw, side};
   }
   return l;
 }

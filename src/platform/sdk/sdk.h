@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/core.h"
 #include "platform/device/device.h"
 #include "platform/haptics/haptics.h"
 #include "platform/math/math.h"
@@ -231,8 +232,8 @@ class Mailer {
 
 // ---------------------------------------------------------------------------
 // In-game panels of the local services: the rewarded-video overlay and the simple
-// dialogs of the publisher SDK. Pure logic and layout in screen pixels (origin top
-// left, y down); the drawing is a thin layer over it (ServicePanelView).
+// dialogs of the publisher SDK. Pure logic and layout in screen pixels (origin bottom
+// left, y up, as touches); the drawing is a thin UI layer over it (ServicePanelView).
 
 struct PanelLayout {
   Rect panel;
@@ -542,6 +543,8 @@ struct Services {
   // must then ignore it).
   bool HandleTouch(Vec2 screenPoint);
   bool panelVisible() const { return adOverlay.visible() || dialogs.visible(); }
+  // Set by ServicePanelView: its UI buttons take the panels' touches.
+  bool panelsDrawnByUi = false;
 };
 
 // The local services a desktop or headless player runs. Reads the save folder's
@@ -551,6 +554,42 @@ std::unique_ptr<Services> CreateLocalServices(const ServicesOptions& options);
 // The services the running game uses (set by the app, cleared at exit).
 Services* ActiveServices();
 void SetActiveServices(Services* services);
+
+class Input;
+
+// Joins the services to the frame: in BeginFrame (add it after the input and the UI) the
+// overlay's countdown runs and the queue is drained with the frame's real time. Without a
+// ServicePanelView, touches that begin while a panel is up go to Services::HandleTouch
+// (the game should then skip them: Services::panelVisible()).
+//   engine.AddSystem<ServicesSystem>(services, &input);
+class ServicesSystem : public EngineSystem {
+ public:
+  explicit ServicesSystem(Services& services, Input* input = nullptr)
+      : services_(services), input_(input) {}
+  void BeginFrame() override;
+  Services& services() { return services_; }
+
+ private:
+  Services& services_;
+  Input* input_;
+};
+
+// The panels drawn with UI widgets on their own canvas, kept across scene loads: a dimmed
+// backdrop that keeps every touch from the game, the panel with its title and countdown or
+// message, and the close button, placed where LayoutPanel puts them.
+class ServicePanelView : public Component {
+ public:
+  // Builds the view for these services (they must outlive the engine's objects).
+  static ServicePanelView& Create(Services& services);
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+  Ref<GameObject> root, panel, title, body, button, buttonLabel;
+
+ private:
+  void Place(const Ref<GameObject>& o, const Rect& screenRect);
+  Services* services_ = nullptr;  // not an engine object: outlives every scene
+};
 
 // ---------------------------------------------------------------------------
 // Fakes for tests: every call is recorded with its arguments as text, and every
