@@ -116,6 +116,27 @@ TEST_F(ScreenTest, DemoSceneDrawsWhatItShows) {
   EXPECT_GT(std::abs(centre.r - corner.r), 10);  // ball and background differ in grey
 }
 
+TEST_F(ScreenTest, WiderWindowKeepsThePortraitAreaWithBars) {
+  window->SetSize(1000, 960);
+  window->PollEvents(nullptr);
+  Rect area = window->gameArea();
+  float scale = window->drawableHeight() / 960.0f;  // high-DPI displays have more pixels
+  EXPECT_NEAR(area.width / area.height, 9.0f / 16.0f, 0.01f);
+  EXPECT_NEAR(area.height, window->drawableHeight(), 1);
+  EXPECT_NEAR(area.x, (window->drawableWidth() - area.width) / 2, 1);
+  EXPECT_EQ(renderer->ScreenWidth(), static_cast<int>(area.width));
+  // A click at the window's middle bottom is the game area's middle bottom, y up.
+  Vec2 p = window->ToGamePoint(500, 959);
+  EXPECT_NEAR(p.x, area.width / 2, 2 * scale);
+  EXPECT_NEAR(p.y, 1 * scale, 2 * scale);
+  // Pictures are of the game area only, without the bars.
+  BuildDemoScene(renderer.get());
+  engine.Step();
+  std::vector<uint8_t> px = renderer->ReadPixels();
+  EXPECT_EQ(px.size(), static_cast<size_t>(area.width * area.height * 4));
+  window->SetSize(540, 960);
+}
+
 TEST(NullScreen, NullBackEndWritesTheBackgroundOnly) {
   auto nullRenderer = Renderer::CreateNull(540, 960);
   Engine headless;

@@ -196,6 +196,11 @@ void Window::Present() {
   SDL_GL_SwapWindow(impl_->window);
 }
 
+void Window::SetSize(int w, int h) {
+  SDL_SetWindowSize(impl_->window, std::max(1, w), std::max(1, h));
+  UpdateLayout();
+}
+
 void Window::ToggleFullscreen() {
   bool on = !fullscreen();
   SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

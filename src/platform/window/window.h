@@ -39,6 +39,11 @@ class Window {
   // The renderer follows the game area's size from now on.
   void AttachRenderer(Renderer* renderer);
 
+  // Resizes the window (in screen points); the game area follows at once.
+  void SetSize(int width, int height);
+  // A window point (screen points, y down from the top) in game-area pixels (y up).
+  Vec2 ToGamePoint(float windowX, float windowY) const;
+
   void ToggleFullscreen();
   bool fullscreen() const;
   bool closeRequested() const { return closeRequested_; }
@@ -51,7 +56,6 @@ class Window {
   struct Impl;
   explicit Window(std::unique_ptr<Impl> impl, const WindowSettings& settings);
   void UpdateLayout();
-  Vec2 ToGamePoint(float windowX, float windowY) const;  // window points -> game pixels
 
   std::unique_ptr<Impl> impl_;
   WindowSettings settings_;
