@@ -246,13 +246,15 @@ void World::Step(float h) {
 }
 
 void World::Gather() {
-  // One record per touching point; sorted and merged into pairs below.
+  // One record per collider pair and manifold (a manifold holds one object pair, and its
+  // points split into several collider pairs only for compound bodies).
   scratchEvents_.clear();
   int manifolds = dispatcher_->getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
     btPersistentManifold* man = dispatcher_->getManifoldByIndexInternal(m);
     const btCollisionObject* o0 = man->getBody0();
     const btCollisionObject* o1 = man->getBody1();
+    size_t first = scratchEvents_.size();
     for (int i = 0; i < man->getNumContacts(); ++i) {
       const btManifoldPoint& pt = man->getContactPoint(i);
       ColliderImpl* c0 = ColliderOf(o0, pt.m_index0);
@@ -260,43 +262,56 @@ void World::Gather() {
       if (!c0 || !c1 || c0 == c1) continue;
       bool trigger = c0->isTrigger() || c1->isTrigger();
       if (pt.getDistance() > (trigger ? btScalar(0) : kTouching)) continue;
-      PairEventData e;
-      e.trigger = trigger;
       bool swap = c1->id() < c0->id();
-      e.a = swap ? c1 : c0;
-      e.b = swap ? c0 : c1;
-      ContactPointData& p = e.points[0];
+      ColliderImpl* a = swap ? c1 : c0;
+      ColliderImpl* b = swap ? c0 : c1;
+      size_t k = first;
+      while (k < scratchEvents_.size() && (scratchEvents_[k].a != a || scratchEvents_[k].b != b))
+        ++k;
+      if (k == scratchEvents_.size()) {
+        scratchEvents_.emplace_back();
+        scratchEvents_.back().a = a;
+        scratchEvents_.back().b = b;
+        scratchEvents_.back().trigger = trigger;
+      }
+      PairEventData& e = scratchEvents_[k];
+      if (e.pointCount == 4) continue;
+      ContactPointData& p = e.points[e.pointCount++];
       p.point = FromBt(swap ? pt.m_positionWorldOnA : pt.m_positionWorldOnB);
       p.normal = FromBt(swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB);
       p.separation = float(pt.getDistance());
       p.impulse = float(pt.getAppliedImpulse());
-      e.pointCount = 1;
-      scratchEvents_.push_back(e);
     }
   }
-  std::stable_sort(scratchEvents_.begin(), scratchEvents_.end(), [](const auto& x, const auto& y) {
-    return x.a->id() != y.a->id() ? x.a->id() < y.a->id() : x.b->id() < y.b->id();
+  // Pairs in id order (ties by record order, so the result never depends on the sort).
+  order_.clear();
+  for (uint32_t i = 0; i < scratchEvents_.size(); ++i)
+    order_.push_back({scratchEvents_[i].a->id(), scratchEvents_[i].b->id(), i});
+  std::sort(order_.begin(), order_.end(), [](const PairKey& x, const PairKey& y) {
+    return x.a != y.a ? x.a < y.a : (x.b != y.b ? x.b < y.b : x.index < y.index);
   });
-  // Merge points of one pair (up to four kept) and fill the pair's velocities.
+  // Merge records of one pair (up to four points kept) and fill the pair's velocities.
   current_.clear();
-  std::vector<PairEventData>& merged = scratchEvents_;
   size_t out = 0;
-  for (size_t i = 0; i < merged.size(); ++i) {
-    if (out > 0 && merged[out - 1].a == merged[i].a && merged[out - 1].b == merged[i].b) {
-      PairEventData& d = merged[out - 1];
-      d.trigger = d.trigger || merged[i].trigger;
-      if (d.pointCount < 4) d.points[d.pointCount++] = merged[i].points[0];
+  for (size_t i = 0; i < order_.size(); ++i) {
+    PairEventData& src = scratchEvents_[order_[i].index];
+    if (out > 0 && order_[out - 1].a == order_[i].a && order_[out - 1].b == order_[i].b) {
+      PairEventData& d = scratchEvents_[order_[out - 1].index];
+      d.trigger = d.trigger || src.trigger;
+      for (int p = 0; p < src.pointCount && d.pointCount < 4; ++p)
+        d.points[d.pointCount++] = src.points[p];
       continue;
     }
-    merged[out++] = merged[i];
+    order_[out++] = order_[i];
   }
-  merged.resize(out);
-  for (PairEventData& d : merged) {
+  order_.resize(out);
+  for (const PairKey& key : order_) {
+    PairEventData& d = scratchEvents_[key.index];
     // Velocities as the bodies came into the step, before contacts changed them.
     Vec3 va = d.a->body() ? d.a->body()->velocityBeforeStep() : Vec3{};
     Vec3 vb = d.b->body() ? d.b->body()->velocityBeforeStep() : Vec3{};
     d.relativeVelocity = va - vb;
-    current_.push_back({d.a->id(), d.b->id(), d.trigger});
+    current_.push_back({key.a, key.b, d.trigger});
   }
 
   // Compare with the pairs of the last step: enter, stay, exit. A pair whose collider
@@ -320,16 +335,18 @@ void World::Gather() {
     if (j == current_.size() || (i < pairs_.size() && key(pairs_[i]) < key(current_[j]))) {
       exitOf(pairs_[i++]);
     } else if (i == pairs_.size() || key(current_[j]) < key(pairs_[i])) {
-      merged[j].event = PairEvent::Enter;
-      events_.push_back(merged[j++]);
+      PairEventData& d = scratchEvents_[order_[j++].index];
+      d.event = PairEvent::Enter;
+      events_.push_back(d);
     } else {
+      PairEventData& d = scratchEvents_[order_[j].index];
       if (pairs_[i].trigger != current_[j].trigger) {
         exitOf(pairs_[i]);
-        merged[j].event = PairEvent::Enter;
+        d.event = PairEvent::Enter;
       } else {
-        merged[j].event = PairEvent::Stay;
+        d.event = PairEvent::Stay;
       }
-      events_.push_back(merged[j]);
+      events_.push_back(d);
       ++i;
       ++j;
     }

@@ -302,6 +302,10 @@ class World {
     uint64_t a, b;
     bool trigger;
   };
+  struct PairKey {
+    uint64_t a, b;
+    uint32_t index;  // into scratchEvents_
+  };
   void Gather();
   int Cast(const Vec3& origin, float radius, const Vec3& dir, float maxDistance, uint32_t mask,
            QueryTriggerInteraction q, bool firstOnly);
@@ -328,6 +332,7 @@ class World {
   std::vector<PairState> current_;  // scratch
   std::vector<PairEventData> events_;
   std::vector<PairEventData> scratchEvents_;
+  std::vector<PairKey> order_;
   std::vector<Hit> hits_;  // query scratch
 };
 
