@@ -157,7 +157,7 @@ void CustomSQLManager::Recover(const std::string& problem) {
   std::error_code ec;
   std::filesystem::rename(working_, aside, ec);
   std::filesystem::rename(WithSuffix(working_, "-wal"), WithSuffix(aside, "-wal"), ec);
-  RemoveWithCompanions(WithSuffix(working_, ""));
+  RemoveWithCompanions(working_);  // a stale -shm or journal must not meet the fresh copy
   LogError("Game database {} {}; moved to {} and replaced by the shipped copy", working_.string(),
            problem, aside.string());
   if (!CopyShipped() || !db_.Open(working_)) return;
