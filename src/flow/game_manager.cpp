@@ -69,6 +69,7 @@ void GameManager::OnDestroy() {
 
 DbManager& GameManager::db() {
   if (DbManager* shared = database.get()) return *shared;
+  if (DbManager* scene = DbManager::get()) return *scene;
   if (!ownDb_) ownDb_ = std::make_unique<DbManager>();
   return *ownDb_;
 }

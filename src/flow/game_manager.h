@@ -27,8 +27,8 @@ class GameManager : public Component {
   static inline SessionValue<bool> retryingLevel{false};
   // The played challenge's id, set by the challenge screens together with the mode.
   static inline SessionValue<int> activeChallengeID{0};
-  // The database the game scene uses; without one the game manager opens the working
-  // copy itself (the database manager of the scene, once it exists, installs itself).
+  // A database to use instead of the scene's DbManager (tests, tools). Without either,
+  // the game manager opens the working copy itself.
   static inline SessionValue<DbManager*> database{nullptr};
 
   static GameManager* get() { return SceneSingleton<GameManager>::Get(); }

@@ -2,43 +2,10 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
-
+#include "data/vardo_utilities.h"
 #include "platform/log/log.h"
 
 namespace sr {
-
-namespace {
-
-std::string_view Trim(std::string_view s) {
-  const char* blanks = " \t\r\n";
-  size_t b = s.find_first_not_of(blanks);
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(blanks);
-  return s.substr(b, e - b + 1);
-}
-
-bool ParseInt(std::string_view text, int* out) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return false;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
-  return ec == std::errc() && ptr == text.data() + text.size();
-}
-
-std::vector<std::string_view> Split(std::string_view text, char sep) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (true) {
-    size_t at = text.find(sep, start);
-    parts.push_back(text.substr(start, at == std::string_view::npos ? at : at - start));
-    if (at == std::string_view::npos) break;
-    start = at + 1;
-  }
-  return parts;
-}
-
-}  // namespace
 
 LevelPosition SkipFirstPassOnlyLevels(LevelPosition pos, int n,
                                       const FirstPassOnlyTest& firstPassOnly) {
@@ -78,10 +45,9 @@ LevelPosition PositionAfterCompletions(int completions, int n,
 std::vector<int> ParseExcludedLevels(std::string_view text) {
   std::vector<int> result;
   if (Trim(text).empty()) return result;
-  for (std::string_view entry : Split(text, ',')) {
-    int value = 0;
-    if (ParseInt(entry, &value)) {
-      result.push_back(value);
+  for (const std::string& entry : Split(text, ',', false)) {
+    if (std::optional<int> value = ParseInt(entry)) {
+      result.push_back(*value);
     } else {
       LogWarning("Exclude_levels: skipping entry '{}', not a level index", entry);
     }
@@ -111,13 +77,11 @@ bool ExclusionSkipReachesPlayableLevel(LevelPosition pos, int n,
 }
 
 std::string LevelAndIndexName(int fakeLevel, int levelIndex) {
-  return fmt::format("Level_{:03}_r{}", fakeLevel, levelIndex);
+  return "Level_" + VardoUtilities::Zerotize(fakeLevel) + "_r" + std::to_string(levelIndex);
 }
 
 std::vector<std::string> SplitComposition(std::string_view composition) {
-  std::vector<std::string> names;
-  for (std::string_view part : Split(composition, ',')) names.emplace_back(Trim(part));
-  return names;
+  return Split(composition, ',');
 }
 
 std::string ConnectorKey(std::string_view name) {
@@ -128,19 +92,25 @@ std::string ConnectorKey(std::string_view name) {
 }
 
 std::string NamePart(std::string_view objectName, size_t part) {
-  std::vector<std::string_view> parts = Split(objectName, '_');
-  return part < parts.size() ? std::string(parts[part]) : std::string();
+  std::vector<std::string> parts = Split(objectName, '_', false);
+  return part < parts.size() ? parts[part] : std::string();
 }
 
 bool DayOrNightForLoop(std::string_view isNightLevel, int levelLoop, int* value) {
   if (isNightLevel.find(',') == std::string_view::npos) {
-    if (ParseInt(isNightLevel, value)) return true;
+    if (std::optional<int> v = ParseInt(isNightLevel)) {
+      *value = *v;
+      return true;
+    }
     LogError("isNightLevel '{}' is not an integer; day/night left unchanged", isNightLevel);
     return false;
   }
-  std::vector<std::string_view> entries = Split(isNightLevel, ',');
+  std::vector<std::string> entries = Split(isNightLevel, ',', false);
   if (levelLoop < 0 || levelLoop >= static_cast<int>(entries.size())) return false;
-  if (ParseInt(entries[levelLoop], value)) return true;
+  if (std::optional<int> v = ParseInt(entries[levelLoop])) {
+    *value = *v;
+    return true;
+  }
   LogError("isNightLevel entry '{}' is not an integer; day/night left unchanged",
            entries[levelLoop]);
   return false;

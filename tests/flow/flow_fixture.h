@@ -1,0 +1,220 @@
+// A game scene built in code around the real GameManager, with fakes behind every seam,
+// a temporary save folder and the fixture phase templates.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/data.h"
+#include "flow/flow.h"
+#include "platform/core/core.h"
+#include "platform/prefs/prefs.h"
+#include "platform/sdk/sdk.h"
+
+namespace sr::testing {
+
+class FakeObject : public InteractiveObject {
+ public:
+  int started = 0;
+  bool lastFromCamera = false;
+  void StartInteraction(bool fromCamera) override {
+    ++started;
+    lastFromCamera = fromCamera;
+    objectActivated = true;
+    gameObject().SetActive(true);
+  }
+};
+
+class FakeCamera : public FlowCamera {
+ public:
+  std::vector<std::string> calls;
+  float target = 0;
+  bool travelling = false;
+  float speed = 0.5f;  // units per frame
+  int dayOrNight = -1;
+  void SetDayOrNight(int v) override {
+    dayOrNight = v;
+    calls.push_back("SetDayOrNight " + std::to_string(v));
+  }
+  void SetTransitionState(float d, bool notConnector, bool stopBeforeGo) override {
+    calls.push_back(fmt::format("SetTransitionState {:.2f} {} {}", d, notConnector, stopBeforeGo));
+    target = transform().position().x + d;
+    travelling = true;
+  }
+  void ConnectorDisplacement(float d) override {
+    calls.push_back(fmt::format("ConnectorDisplacement {:.2f}", d));
+  }
+  void DoVerticalMovement() override { calls.push_back("DoVerticalMovement"); }
+  void StopCameraMovementSlow(float t) override {
+    calls.push_back(fmt::format("StopCameraMovementSlow {:.2f}", t));
+  }
+  void Update() override {
+    if (!travelling) return;
+    Vec3 p = transform().position();
+    p.x = std::min(target, p.x + speed);
+    transform().SetPosition(p);
+    if (p.x >= target) travelling = false;
+  }
+};
+
+class FakeListener : public FlowListener {
+ public:
+  std::vector<std::string> calls;
+  bool chests = false;
+  bool Has(const std::string& c) const {
+    return std::find(calls.begin(), calls.end(), c) != calls.end();
+  }
+  int Count(const std::string& c) const {
+    return static_cast<int>(std::count(calls.begin(), calls.end(), c));
+  }
+  void CompletePhaseMessage() override { calls.push_back("CompletePhaseMessage"); }
+  void ShowTutoMessage(const std::string& t, bool) override { calls.push_back("Tuto " + t); }
+  void ShowResults(bool win) override {
+    calls.push_back(win ? "ShowResults win" : "ShowResults lost");
+  }
+  void SetPauseState(bool p) override { calls.push_back(p ? "Paused" : "Resumed"); }
+  void PlayLoose() override { calls.push_back("PlayLoose"); }
+  bool ChestsEnabled() const override { return chests; }
+  void OpenChestPanel() override { calls.push_back("OpenChestPanel"); }
+  void ActivateFinalScene() override { calls.push_back("ActivateFinalScene"); }
+  void DisplayChallengeWinResults() override { calls.push_back("ChallengeWin"); }
+  void DisplayChallengeLoseResults() override { calls.push_back("ChallengeLose"); }
+  void InitRatingPrompt(int level) override { calls.push_back("Rating " + std::to_string(level)); }
+};
+
+class FakeItems : public ItemSource {
+ public:
+  int candies = 0, keys = 0;
+  void SpawnKey() override { ++keys; }
+  void SpawnCandy(bool) override { ++candies; }
+};
+
+class FlowTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("sr_flow_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    prefs = std::make_unique<Prefs>(dir / "prefs.json");
+    Prefs::SetRun(prefs.get());
+    CheckDevice::ResetForTests();
+    CheckDevice::osDescription = [] { return std::string("Linux"); };
+    db =
+        std::make_unique<DbManager>(std::make_shared<CustomSQLManager>(
+                                        dir / "cache.tmp", CustomSQLManager::ShippedDatabasePath()),
+                                    prefs.get());
+    fakes = CreateFakeServices();
+    SetActiveServices(fakes.services.get());
+    EngineConfig config;
+    config.assetDir = SR_FLOW_FIXTURES;
+    engine = std::make_unique<Engine>(config);
+    GameManager::database = db.get();
+    LayerMask::SetLayerName(8, "CharacterObjective");
+    LayerMask::SetLayerName(9, "NotPickableInteractive");
+    LayerMask::SetLayerName(10, "PickableNotObjective");
+    LayerMask::SetLayerName(11, "Candy");
+    ComponentRegistry& r = engine->registry();
+    RegisterFlowComponents(r);
+    r.Register<FakeObject>("FakeObject")
+        .Field<bool>("isCharacterFlag", &FakeObject::isCharacter)
+        .Field<bool>("isScenarioObject", &FakeObject::isScenarioObject)
+        .Field<bool>("isBoss", &FakeObject::isBoss)
+        .Field<bool>("fallWithPreviousObject", &FakeObject::fallWithPreviousObject)
+        .Field<bool>("interactiveSinceStartup", &FakeObject::interactiveSinceStartup);
+    engine->SetBuildList({{"Startup", "", [] {}}, {"Game", "", [this] { BuildGameScene(); }}});
+  }
+
+  void TearDown() override {
+    engine.reset();
+    GameManager::database = nullptr;
+    SetActiveServices(nullptr);
+    Prefs::SetRun(nullptr);
+    db.reset();
+    prefs.reset();
+    std::filesystem::remove_all(dir);
+  }
+
+  // The game scene: camera, listener, items and the game manager (created last, as it
+  // loads the level at creation).
+  void BuildGameScene() {
+    GameObject& cam = CreateGameObject("Main Camera");
+    camera = &cam.AddComponent<FakeCamera>();
+    GameObject& ui = CreateGameObject("UI");
+    listener = &ui.AddComponent<FakeListener>();
+    listener->chests = chestsEnabled;
+    GameObject& itemsObject = CreateGameObject("Items");
+    items = &itemsObject.AddComponent<FakeItems>();
+    items->candiesByLoop = candySettings;
+    items->keysByLoop = keySettings;
+    items->candyLoop = candyLoop;
+    GameObject& gmObject = CreateGameObject("GameManager");
+    gm = &gmObject.AddComponent<GameManager>();
+  }
+
+  // Replaces the level table of the working copy.
+  void Levels(std::vector<std::pair<std::string, std::string>> rows) {
+    std::vector<Level> levels;
+    for (auto& [composition, type] : rows) {
+      Level l;
+      l.composition = composition;
+      l.type = type;
+      l.isNightLevel = "0";
+      levels.push_back(l);
+    }
+    ASSERT_TRUE(db->ReplaceLevels(levels));
+  }
+  void Counters(int index, int fake, int real) {
+    Set(*prefs, keys::CurrentLevel, index);
+    Set(*prefs, keys::CurrentFakeLevel, fake);
+    Set(*prefs, keys::RealLevel, real);
+    // The one-time rebuild from the fake level has run for this version.
+    prefs->SetString(LevelIndexPatchedKeyName(DbManager::ApplicationVersion()), "Yes");
+  }
+  int Pref(const PrefKey<int>& k) { return Get(*prefs, k); }
+
+  // Loads the game scene (fresh game manager) and runs its first frame.
+  void LoadGame() {
+    engine->LoadScene(1);
+    engine->Step();
+    ASSERT_NE(GameManager::get(), nullptr);
+    gm = GameManager::get();
+  }
+  void Frames(int n) { engine->StepFrames(n); }
+  void Seconds(float s) { engine->StepFrames(static_cast<int>(s * 60.0f + 0.5f)); }
+
+  // Plays until the current phase is ready (camera arrived) or the frame budget is spent.
+  bool UntilPhaseReady(int frames = 600) {
+    return engine->StepUntil([this] { return gm->currentPhase && gm->currentPhase->isLevelReady; },
+                             frames);
+  }
+  FakeObject* Object(int i) {
+    return static_cast<FakeObject*>(gm->currentPhase->interactiveObjects.at(i).Get());
+  }
+  void SecureAll() {
+    std::vector<Ref<InteractiveObject>> objects = gm->currentPhase->interactiveObjects;
+    for (auto& o : objects) gm->OnObjectSecured(o.Get());
+  }
+
+  std::filesystem::path dir;
+  std::unique_ptr<Prefs> prefs;
+  std::unique_ptr<DbManager> db;
+  FakeServices fakes;
+  std::unique_ptr<Engine> engine;
+  GameManager* gm = nullptr;
+  FakeCamera* camera = nullptr;
+  FakeListener* listener = nullptr;
+  FakeItems* items = nullptr;
+  bool chestsEnabled = false;
+  std::vector<LoopCandySettings> candySettings;
+  std::vector<LoopKeySettings> keySettings;
+  int candyLoop = 0;
+};
+
+}  // namespace sr::testing

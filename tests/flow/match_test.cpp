@@ -1,0 +1,298 @@
+#include "flow_fixture.h"
+#include "platform/core/core.h"
+
+namespace sr::testing {
+namespace {
+
+class MatchTest : public FlowTest {
+ public:
+  void Play(const std::string& composition, const std::string& type = "") {
+    Levels({{composition, type}, {"A", ""}, {"B", ""}});
+    Counters(0, 0, 0);
+    LoadGame();
+    gm->StartGame();
+    Frames(2);
+  }
+  // Frames until the phase index moves on, or -1.
+  int FramesUntilPhaseEnds(int budget) {
+    int start = gm->currentPhaseIndex;
+    for (int f = 1; f <= budget; ++f) {
+      Frames(1);
+      if (gm->currentPhaseIndex != start || !gm->areWePlaying) return f;
+    }
+    return -1;
+  }
+};
+
+TEST_F(MatchTest, ObjectsAreReleasedOneAfterAnother) {
+  Play("C3,A");
+  EXPECT_EQ(Object(0)->started, 1);
+  EXPECT_EQ(Object(1)->started, 0);
+  gm->ActivateNextInteractableObject();
+  EXPECT_EQ(Object(1)->started, 1);
+  EXPECT_TRUE(Object(1)->gameObject().activeSelf());
+  EXPECT_EQ(gm->currentInteractiveObjectIndex, 2);
+}
+
+TEST_F(MatchTest, ExtraObjectiveAndUnsafeObjectDelayTheEnd) {
+  Play("C3,A,B");
+  ASSERT_EQ(gm->currentPhase->interactiveObjects.size(), 3u);
+  gm->extraObjectives = 1;
+  gm->OnObjectSecured(Object(0));
+  gm->OnObjectSecured(Object(1));
+  gm->UnsafeObject(Object(1));
+  gm->OnObjectSecured(Object(1));
+  gm->OnObjectSecured(Object(2));
+  EXPECT_FALSE(gm->waitingToEndPhase) << "3 of 4 objectives";
+  Seconds(2);
+  EXPECT_EQ(gm->currentPhaseIndex, 0);
+  gm->SecureExtraObjective();
+  EXPECT_TRUE(gm->waitingToEndPhase);
+  EXPECT_GT(FramesUntilPhaseEnds(120), 0);
+  EXPECT_EQ(gm->currentPhaseIndex, 1);
+  // Extra objectives belong to the phase that raised them.
+  EXPECT_EQ(gm->extraObjectives, 0);
+}
+
+TEST_F(MatchTest, TwoEndsWithinTheWindowEndOnePhase) {
+  Play("A,B,A");
+  EXPECT_TRUE(gm->EndPhase(false));
+  EXPECT_FALSE(gm->EndPhase(false));
+  Seconds(1.0f);
+  EXPECT_FALSE(gm->EndPhase(false));
+  EXPECT_EQ(gm->currentPhaseIndex, 1);
+  Seconds(1.2f);  // 2.2 s of real time at the game speed 0.7: past 1.5 s of game time
+  EXPECT_TRUE(gm->EndPhase(false)) << "the window is 1.5 s of game time";
+  EXPECT_EQ(gm->currentPhaseIndex, 2);
+}
+
+TEST_F(MatchTest, EndChecksCountRealTime) {
+  struct Case {
+    const char* composition;
+    float seconds;
+  };
+  const Case cases[] = {{"SB,A", 3.15f}, {"CL,A", 1.5f}, {"A,B", 1.0f}};
+  for (const Case& c : cases) {
+    Play(c.composition);
+    ASSERT_FLOAT_EQ(Time::TimeScale(), 0.7f);
+    SecureAll();
+    int frames = FramesUntilPhaseEnds(400);
+    EXPECT_NEAR(frames / 60.0f, c.seconds, 2.5f / 60.0f) << c.composition;
+  }
+}
+
+TEST_F(MatchTest, RefusedEndInsideTheWindowIsRetried) {
+  Play("A,B,A");
+  gm->EndPhase(true);  // phase 0 ends; the window opens
+  ASSERT_EQ(gm->currentPhaseIndex, 1);
+  // Phase 1's end check fires inside the window (the camera has not even arrived).
+  gm->endGameCheckDelay = 0.1f;
+  gm->StartSequence(gm->DelayedEndPhaseCheck(1));
+  Seconds(0.5f);
+  EXPECT_EQ(gm->currentPhaseIndex, 1);
+  EXPECT_TRUE(gm->waitingToEndPhase);
+  Seconds(2.0f);
+  EXPECT_EQ(gm->currentPhaseIndex, 2) << "ended once the window passed";
+  EXPECT_FALSE(gm->waitingToEndPhase);
+}
+
+TEST_F(MatchTest, StaleEndCheckDoesNotEndTheNextPhase) {
+  Play("A,B,A");
+  gm->endGameCheckDelay = 3.0f;
+  gm->StartSequence(gm->DelayedEndPhaseCheck(1));
+  gm->EndPhase(true);  // a trigger ends phase 0 first
+  Seconds(4.0f);
+  EXPECT_EQ(gm->currentPhaseIndex, 1);
+  EXPECT_FALSE(gm->waitingToEndPhase);
+}
+
+TEST_F(MatchTest, SpecialConditionsMetDuringTheWait) {
+  // Last phase: the level is won.
+  Play("SC");
+  gm->EndPhase(false);
+  Seconds(0.5f);
+  gm->currentPhase->specialConditionsReached = true;
+  Seconds(1.5f);  // the wait is 1.2 s of game time
+  EXPECT_TRUE(listener->Has("ActivateFinalScene"));
+  EXPECT_EQ(Pref(keys::CurrentFakeLevel), 1);
+
+  // An earlier phase: the phase is won and the level goes on.
+  Play("SC,A");
+  gm->EndPhase(false);
+  Seconds(0.5f);
+  gm->currentPhase->specialConditionsReached = true;
+  Seconds(1.5f);  // the wait is 1.2 s of game time
+  EXPECT_TRUE(gm->areWePlaying);
+  EXPECT_FALSE(gm->levelDecided);
+  EXPECT_EQ(gm->currentPhaseIndex, 1);
+  Seconds(0.5f);
+  EXPECT_EQ(gm->currentPhase->phaseIndex, 1);
+
+  // Not met: lost.
+  Play("SC,A");
+  gm->EndPhase(false);
+  Seconds(2.0f);
+  EXPECT_TRUE(listener->Has("ShowResults lost"));
+}
+
+TEST_F(MatchTest, LostLevelKeepsTheCountersAndLosesTheKeys) {
+  Set(*prefs, keys::CurrentKeys, 2);
+  Play("A,B");
+  Counters(0, 0, 0);
+  gm->EndGame(false);
+  EXPECT_EQ(Pref(keys::CurrentLevel), 0);
+  EXPECT_EQ(Pref(keys::CurrentFakeLevel), 0);
+  EXPECT_EQ(Pref(keys::RealLevel), 0);
+  EXPECT_EQ(Pref(keys::CurrentKeys), 0);
+  EXPECT_FALSE(gm->areWePlaying);
+  EXPECT_EQ(fakes.publisher->recorder.Count("LevelFailed"), 1u);
+  ASSERT_EQ(fakes.haptics->pulses.size(), 1u);
+  EXPECT_EQ(fakes.haptics->pulses[0], HapticPulse::Success);
+}
+
+TEST_F(MatchTest, WonLevelPulsesFailureAndAdvancesTheCounters) {
+  Play("A");
+  gm->EndPhase(false);
+  EXPECT_EQ(Pref(keys::CurrentLevel), 1);
+  EXPECT_EQ(Pref(keys::CurrentFakeLevel), 1);
+  EXPECT_EQ(Pref(keys::RealLevel), 1);
+  ASSERT_EQ(fakes.haptics->pulses.size(), 1u);
+  EXPECT_EQ(fakes.haptics->pulses[0], HapticPulse::Failure);
+  EXPECT_EQ(fakes.publisher->recorder.Count("LevelCompleted"), 1u);
+}
+
+TEST_F(MatchTest, DecidedLevelIgnoresLateEnds) {
+  chestsEnabled = true;
+  db->SetRemoteSetting(keys::InterstitialsLevelEnd1, "1");
+  Play("A", "bonus");
+  ASSERT_TRUE(gm->isBonusLevel);
+  gm->EndGame(true);
+  EXPECT_TRUE(listener->Has("OpenChestPanel"));
+  EXPECT_TRUE(gm->areWePlaying) << "the chest panel finishes the level";
+  gm->EndGame(false);  // a late set piece
+  EXPECT_FALSE(gm->EndPhase(false));
+  EXPECT_FALSE(listener->Has("PlayLoose"));
+  EXPECT_EQ(Pref(keys::CurrentKeys), 3);
+  gm->EndGameSequence(true);
+  EXPECT_EQ(Pref(keys::CurrentFakeLevel), 1);
+}
+
+TEST_F(MatchTest, CandiesAreCappedPerPhase) {
+  candySettings = {{2, 100}};
+  Play("Six,A");
+  for (int i = 0; i < 6; ++i) gm->ActivateNextInteractableObject();
+  Seconds(1.5f);
+  EXPECT_EQ(items->candies, 3) << "maxCandies + 1";
+  EXPECT_EQ(gm->currentPhaseMoneyStacks, 3);
+}
+
+TEST_F(MatchTest, ItemLoopsAreClampedToTheLastEntry) {
+  candySettings = {{0, 0}, {5, 100}};
+  keySettings = {{1, 100}};
+  candyLoop = 7;
+  Play("A,B");
+  EXPECT_TRUE(gm->ShouldSpawnCandy());
+  items->keyLoop = 3;
+  gm->currentLevelIndex = 1;
+  gm->SpawnKeyIfPosible();
+  gm->SpawnKeyIfPosible();
+  EXPECT_EQ(items->keys, 1 + 1) << "one at the start of play, one drawn (maxKeys 1)";
+}
+
+TEST_F(MatchTest, PauseTogglesByTheFlagAndOnlyThePlayerResumes) {
+  Play("A,B");
+  gm->PauseGame();
+  EXPECT_FLOAT_EQ(Time::TimeScale(), 0);
+  gm->PauseGame();
+  EXPECT_FLOAT_EQ(Time::TimeScale(), 0.7f);
+  // Paused during a phase change: the phase-ready sequence leaves the pause alone.
+  gm->EndPhase(true);
+  gm->PauseGame();
+  camera->transform().SetPosition({5, 0, 0});
+  Frames(10);
+  EXPECT_TRUE(gm->currentPhase->isLevelReady);
+  EXPECT_FLOAT_EQ(Time::TimeScale(), 0);
+  gm->PauseGame();
+  EXPECT_FLOAT_EQ(Time::TimeScale(), 0.7f);
+  EXPECT_TRUE(listener->Has("Paused"));
+  EXPECT_TRUE(listener->Has("Resumed"));
+}
+
+TEST_F(MatchTest, InteractiveObjectsOfABlock) {
+  Play("Mixed,A");
+  LevelView* phase = gm->currentPhase.Get();
+  std::vector<std::string> names;
+  for (auto& o : phase->interactiveObjects) names.push_back(o->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Person", "Crate", "Spikes", "Scenery"}));
+  EXPECT_TRUE(phase->interactiveObjects[0]->gameObject().activeSelf()) << "people stay";
+  EXPECT_TRUE(phase->interactiveObjects[3]->gameObject().activeSelf()) << "scenery stays";
+  EXPECT_FALSE(phase->interactiveObjects[2]->gameObject().activeSelf());
+}
+
+TEST_F(MatchTest, EndPhaseTriggerActsOnTagsInItsOwnPhase) {
+  Play("Mixed,A");
+  auto* trigger = gm->currentPhase->GetComponentInChildren<EndPhaseTrigger>();
+  ASSERT_NE(trigger, nullptr);
+  GameObject& body = CreateGameObject("Body");
+  body.SetTag("Untagged");
+  trigger->EnteredBy(body);
+  EXPECT_EQ(gm->currentPhaseIndex, 0);
+  body.SetTag("LevelTargetObjective");
+  trigger->EnteredBy(body);
+  EXPECT_EQ(gm->currentPhaseIndex, 1);
+
+  Play("Mixed,A");
+  trigger = gm->currentPhase->GetComponentInChildren<EndPhaseTrigger>();
+  int raised = 0;
+  trigger->additionalEvent.AddListener([&] { ++raised; });
+  GameObject& loose = CreateGameObject("Loose");
+  loose.SetTag("LevelLoose");
+  trigger->EnteredBy(loose);
+  EXPECT_EQ(raised, 1);
+  EXPECT_TRUE(gm->areWePlaying);
+  Seconds(0.6f);
+  EXPECT_FALSE(gm->areWePlaying);
+  EXPECT_TRUE(listener->Has("ShowResults lost"));
+}
+
+TEST_F(MatchTest, SimpleEndGameAndDelayedAction) {
+  Play("A,B");
+  GameObject& o = CreateGameObject("SetPiece");
+  auto& end = o.AddComponent<SimpleEndGame>();
+  auto& delayed = o.AddComponent<DelayedAction>();
+  int raised = 0;
+  delayed.AfterDelay.AddListener([&] { ++raised; });
+  delayed.StartDelayedAction(0.5f);
+  end.GoodEndGame(0.5f);
+  Seconds(0.4f);
+  EXPECT_EQ(raised, 0);
+  EXPECT_EQ(gm->currentPhaseIndex, 0);
+  Seconds(0.4f);
+  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(gm->currentPhaseIndex, 1);
+  // Guarded: nothing while the phase is about to end.
+  gm->waitingToEndPhase = true;
+  end.EndGame(0.1f);
+  Seconds(0.5f);
+  EXPECT_TRUE(gm->areWePlaying);
+  gm->waitingToEndPhase = false;
+  end.EndGame(0.1f);
+  Seconds(0.5f);
+  EXPECT_FALSE(gm->areWePlaying);
+}
+
+TEST_F(MatchTest, ScoreManager) {
+  Play("A");
+  GameObject& o = CreateGameObject("Score");
+  auto& score = o.AddComponent<ScoreManager>();
+  score.AddScore(5);
+  score.AddScore(3);
+  score.EarnStar();
+  score.EarnStar();
+  score.LoseStar();
+  EXPECT_EQ(score.currentScore(), 8);
+  EXPECT_EQ(score.currentStars, 1);
+}
+
+}  // namespace
+}  // namespace sr::testing
