@@ -316,6 +316,28 @@ TEST_F(LocalServicesTest, DeviceAndHaptics) {
   EXPECT_TRUE(log.Contains("Haptic pulse: heavy impact"));
 }
 
+TEST_F(LocalServicesTest, SettingsFileSetsTheFirstVideoLoadDelay) {
+  struct Case {
+    const char* json;
+    double availableAfter;
+    bool logsError;
+  };
+  const Case cases[] = {{R"({"ad_first_load_delay": 0.5})", 0.5, false},
+                        {R"({"ad_first_load_delay": "soon"})", 2.0, true},
+                        {"{broken", 2.0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    Write("services.json", c.json);
+    LogCapture log;
+    auto s = CreateLocalServices(Options());
+    EXPECT_EQ(log.Contains("services.json"), c.logsError);
+    RunFrames(*s, c.availableAfter - 0.05);
+    EXPECT_FALSE(s->ads->IsRewardedVideoAvailable("Store"));
+    RunFrames(*s, 0.05);
+    EXPECT_TRUE(s->ads->IsRewardedVideoAvailable("Store"));
+  }
+}
+
 TEST(ServicesArgsTest, FlagsArePickedOutOfTheCommandLine) {
   ServicesOptions o;
   LogCapture log;

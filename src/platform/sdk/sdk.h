@@ -332,7 +332,8 @@ struct ServicesOptions {
   AdPolicy adPolicy = AdPolicy::Interactive;  // --ads watch|close|fail|none
   bool headless = false;
   double sdkStartDelay = 0.5;     // publisher SDK: seconds until settings-loaded
-  double adFirstLoadDelay = 2.0;  // seconds until the first video is available
+  double adFirstLoadDelay = 2.0;  // seconds until the first video is available (settings
+                                  // file "ad_first_load_delay")
   double adReloadDelay = 1.0;     // seconds until the next video after one was shown
   double adVideoSeconds = 5.0;
   double adCloseAfterSeconds = 1.0;  // policy "close": seconds before closing early
@@ -548,7 +549,8 @@ struct Services {
 };
 
 // The local services a desktop or headless player runs. Reads the save folder's
-// "services.json" ({"store_url"}) and "mail.json"; installs the crash handlers.
+// "services.json" ({"store_url", "ad_first_load_delay"}) and "mail.json"; installs the
+// crash handlers (reports in the save folder's "crashes").
 std::unique_ptr<Services> CreateLocalServices(const ServicesOptions& options);
 
 // The services the running game uses (set by the app, cleared at exit).

@@ -9,18 +9,29 @@ namespace {
 
 Services* g_active = nullptr;
 
-std::string StoreUrlSetting(const std::filesystem::path& saveDir) {
+// "services.json" in the save folder: {"store_url", "ad_first_load_delay"}; values given on
+// the command line or in code win.
+void ReadServiceSettings(const std::filesystem::path& saveDir, ServicesOptions& o) {
   std::filesystem::path file = saveDir / "services.json";
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return {};
+  if (!std::filesystem::exists(file, ec)) return;
   auto text = fs::ReadFile(file);
   nlohmann::json j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
   if (!j.is_object()) {
     LogError("Service settings {} are not a JSON object; ignored", file.string());
-    return {};
+    return;
   }
-  if (j.contains("store_url") && j["store_url"].is_string()) return j["store_url"];
-  return {};
+  if (o.storeUrl.empty() && j.contains("store_url") && j["store_url"].is_string()) {
+    o.storeUrl = j["store_url"].get<std::string>();
+  }
+  if (j.contains("ad_first_load_delay")) {
+    if (j["ad_first_load_delay"].is_number() && j["ad_first_load_delay"].get<double>() >= 0) {
+      o.adFirstLoadDelay = j["ad_first_load_delay"].get<double>();
+    } else {
+      LogError("\"ad_first_load_delay\" in {} is not a number of seconds; using {}", file.string(),
+               o.adFirstLoadDelay);
+    }
+  }
 }
 
 }  // namespace
@@ -74,9 +85,11 @@ bool ParseServicesArgs(const std::vector<std::string>& args, ServicesOptions& ou
   return ok;
 }
 
-std::unique_ptr<Services> CreateLocalServices(const ServicesOptions& options) {
+std::unique_ptr<Services> CreateLocalServices(const ServicesOptions& given) {
   auto s = std::make_unique<Services>();
   const std::filesystem::path save = fs::SaveDir();
+  ServicesOptions options = given;
+  ReadServiceSettings(save, options);
   auto log = std::make_shared<AnalyticsLog>(save / "analytics.jsonl");
   s->device = std::make_unique<LocalDevice>(s->screen);
   s->haptics = std::make_unique<LocalHaptics>(!options.headless);
@@ -91,8 +104,7 @@ std::unique_ptr<Services> CreateLocalServices(const ServicesOptions& options) {
   s->crashes = std::move(crashes);
   s->attribution = std::make_unique<LocalAttribution>();
   auto urls = std::make_unique<LocalUrlOpener>();
-  std::string storeUrl = options.storeUrl.empty() ? StoreUrlSetting(save) : options.storeUrl;
-  s->storeRating = std::make_unique<LocalStoreRating>(*urls, storeUrl);
+  s->storeRating = std::make_unique<LocalStoreRating>(*urls, options.storeUrl);
   s->urls = std::move(urls);
   s->mailer = std::make_unique<SmtpMailer>(s->queue, LoadMailSettings(save));
   return s;
