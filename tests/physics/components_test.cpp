@@ -109,7 +109,7 @@ TEST_F(Scene, DisablingEndsContactWithExitDestroyingEndsItSilently) {
   EXPECT_EQ(lb.exit, 0);
 }
 
-TEST_F(Scene, TimeScaleStretchesTheSimulation) {
+TEST(PhysicsTime, TimeScaleStretchesTheSimulation) {
   struct Case {
     float scale;
     float expectedDrop;  // free fall after one real second
@@ -189,6 +189,59 @@ TEST_F(Scene, RopeJointComponentHoldsBodyUnderKinematicAnchor) {
   engine.Destroy(&load);
   engine.StepFrames(2);
   EXPECT_EQ(j.connectedBody(), nullptr);
+}
+
+TEST_F(Scene, CompoundChildrenAreHitAsThemselvesAndMoveWithTheBody) {
+  Floor();
+  GameObject& cart = engine.CreateObject("Cart");
+  cart.transform().SetPosition({0, 2, 0});
+  Rigidbody& rb = cart.AddComponent<Rigidbody>();
+  GameObject& left = engine.CreateObject("Left", &cart.transform());
+  left.transform().SetLocalPosition({-1, 0, 0});
+  left.AddComponent<BoxCollider>();
+  GameObject& right = engine.CreateObject("Right", &cart.transform());
+  right.transform().SetLocalPosition({1, 0, 0});
+  right.AddComponent<SphereCollider>();
+  right.SetLayer(9);
+  engine.StepFrames(120);
+  // Rests on both children, level.
+  EXPECT_NEAR(cart.transform().position().y, 0.5f, 0.03f);
+  EXPECT_LT(Quat::Angle(cart.transform().rotation(), {}), 2.0f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({1, 5, 0}, Vec3::Down(), &hit));
+  EXPECT_EQ(hit.gameObject(), &right);
+  EXPECT_EQ(hit.rigidbody(), &rb);
+  // The child's own layer decides for queries.
+  ASSERT_TRUE(Physics::Raycast({1, 5, 0}, Vec3::Down(), &hit, 10, ~(1u << 9)));
+  EXPECT_EQ(hit.gameObject()->name(), "Floor");
+}
+
+TEST_F(Scene, TriggerSwitchedOffAtRunTimeBecomesSolid) {
+  GameObject& floor = Floor();
+  floor.GetComponent<Collider>()->SetTrigger(true);
+  GameObject& ball = Ball({0, 1, 0});
+  engine.StepFrames(10);
+  EXPECT_LT(ball.transform().position().y, 0.9f);  // falling through
+  ball.transform().SetPosition({0, 3, 0});
+  floor.GetComponent<Collider>()->SetTrigger(false);
+  engine.StepFrames(120);
+  EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.02f);
+}
+
+TEST_F(Scene, MeshCollidersAsStaticGroundAndAsHullOfABody) {
+  GameObject& ground = engine.CreateObject("Ground");
+  ground.AddComponent<MeshCollider>().SetMesh(Mesh::Primitive("Plane"));
+  GameObject& rock = engine.CreateObject("Rock");
+  rock.transform().SetPosition({0, 2, 0});
+  rock.transform().SetLocalScale({2, 1, 2});
+  rock.AddComponent<MeshCollider>().SetMesh(Mesh::Primitive("Cube"));
+  rock.AddComponent<Rigidbody>();
+  engine.StepFrames(180);
+  EXPECT_NEAR(rock.transform().position().y, 0.5f, 0.03f);
+  // Closest point on the scaled hull.
+  Vec3 at = rock.transform().position();
+  Vec3 p = rock.GetComponent<Collider>()->ClosestPoint(at + Vec3{3, 0, 0});
+  EXPECT_NEAR(p.x - at.x, 1, 0.02f) << at.x << " " << at.y << " " << at.z;
 }
 
 TEST_F(Scene, QueriesSeeComponentsAndReturnHandles) {

@@ -81,7 +81,7 @@ void ColliderImpl::BuildShape() {
     case ShapeType::Mesh: {
       const MeshData* m = desc_.mesh.get();
       if (!m || m->vertices.empty()) {
-        LogError("physics: mesh collider without vertices; using a small box");
+        // No mesh (yet): a speck that hardly collides.
         shape = std::make_unique<btBoxShape>(btVector3(0.01f, 0.01f, 0.01f));
         break;
       }
