@@ -217,3 +217,51 @@ TEST_F(TemplateTest, MissingTemplateLogsOnceAndReturnsNull) {
 
 }  // namespace
 }  // namespace sr
+
+namespace sr {
+namespace {
+
+class Hookable : public Component {
+ public:
+  int objectWeight = 20;
+  std::string label;
+  void SetLabel(const std::string& s) { label = s; }
+};
+class HookableBomb : public Hookable {
+ public:
+  float fuse = 1;
+};
+
+TEST(Registry, BaseClassSettingsAndDuplicateNames) {
+  test::TempAssets assets;
+  Engine engine{EngineConfig{.assetDir = assets.dir()}};
+  auto& r = engine.registry();
+  r.Register<HookableBomb>("HookableBomb")
+      .Field("objectWeight", &HookableBomb::objectWeight)  // declared on the base
+      .Field("fuse", &HookableBomb::fuse)
+      .Operation("SetLabel", &HookableBomb::SetLabel);
+  r.Register<HookableBomb>("HookableBomb").Field("fuse", &HookableBomb::fuse);  // again: no-op
+  EXPECT_EQ(r.Find("HookableBomb")->fields.size(), 2u);
+  LogCapture logs;
+  r.Register<Hookable>("HookableBomb");
+  EXPECT_TRUE(logs.Contains("already registered"));
+  EXPECT_EQ(r.Find("HookableBomb")->cppType, std::type_index(typeid(HookableBomb)));
+
+  assets.Write("templates/Bomb.json", R"({"name": "Bomb",
+    "components": [{"type": "HookableBomb", "objectWeight": 30, "fuse": 2}],
+    "children": [{"name": "Wire", "components": [{"type": "HookableBomb"}]}]})");
+  GameObject* copy = Instantiate(*LoadTemplate("Bomb"));
+  auto* b = copy->GetComponent<HookableBomb>();
+  EXPECT_EQ(b->objectWeight, 30);
+  EXPECT_FLOAT_EQ(b->fuse, 2);
+  EXPECT_EQ(copy->GetComponent<Hookable>(), b) << "found through its base";
+
+  Event<std::string> e;
+  const ComponentType& t = *r.Find("HookableBomb");
+  e.bindings.push_back({copy, &t, t.FindOperation("SetLabel")});
+  e.Invoke("lit");
+  EXPECT_EQ(b->label, "lit");
+}
+
+}  // namespace
+}  // namespace sr

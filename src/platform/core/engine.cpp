@@ -28,9 +28,12 @@ Engine::Engine(EngineConfig config)
 
 Engine::~Engine() {
   // Objects first (their OnDestroy may still talk to the modules), then the modules.
-  std::vector<GameObject*> roots = roots_;
-  roots_.clear();
-  for (GameObject* r : roots) DestroyNow(*r, false);
+  // An OnDestroy may still make objects (an effect); they go too.
+  while (!roots_.empty()) {
+    std::vector<GameObject*> roots = std::move(roots_);
+    roots_.clear();
+    for (GameObject* r : roots) DestroyNow(*r, false);
+  }
   for (auto& [name, t] : impl_->templates) delete t;
   impl_->templates.clear();
   DiscardBuilt(impl_->asyncStaged);

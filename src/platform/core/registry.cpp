@@ -29,6 +29,10 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) const {
   return it == byName_.end() ? nullptr : it->second;
 }
 
+void ComponentRegistry::NameTaken(const std::string& name) {
+  LogError("Component type name '{}' is already registered for another type; ignored", name);
+}
+
 std::vector<const ComponentType*> ComponentRegistry::NamedTypes() const {
   std::vector<const ComponentType*> out;
   for (auto& [n, t] : byName_) out.push_back(t);
@@ -50,9 +54,9 @@ Value ToValue(Component* v) {
 
 void EventBase::InvokeBindings(const Value* eventArg) const {
   static const Value kNone;
-  // A call may change this event's bindings (Instantiate copies, a reload): iterate a copy.
-  auto list = bindings;
-  for (const EventBinding& b : list) {
+  // A call may change this event's bindings: index, and re-check the size each time.
+  for (size_t i = 0; i < bindings.size(); ++i) {
+    const EventBinding& b = bindings[i];
     GameObject* t = b.target.Get();
     if (!t || !b.component || !b.operation) {
       LogWarning("Event: a wired target is gone; call {} skipped",

@@ -272,8 +272,9 @@ constexpr ValueKind ParamKindOf() {
     return ValueKindOf<D>();
 }
 
+// By value, so a string parameter never refers into a binding that the call may change.
 template <class P>
-P ParamFrom(const Value& v) {
+std::remove_cvref_t<P> ParamFrom(const Value& v) {
   using D = std::remove_cvref_t<P>;
   if constexpr (std::is_same_v<D, bool>)
     return v.b;
@@ -295,8 +296,10 @@ class ComponentTypeBuilder {
  public:
   explicit ComponentTypeBuilder(ComponentType& t) : t_(t) {}
 
-  template <class V>
-  ComponentTypeBuilder& Field(std::string name, V T::*member) {
+  // C is T or a base of T, so settings declared on a base class register on each type.
+  template <class V, class C>
+  ComponentTypeBuilder& Field(std::string name, V C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
     FieldInfo f;
     f.name = std::move(name);
     f.kind = field::KindOf<V>();
@@ -312,10 +315,10 @@ class ComponentTypeBuilder {
   }
 
   // An enum setting written by value name in files.
-  template <class E>
-  ComponentTypeBuilder& Enum(std::string name, E T::*member,
+  template <class E, class C>
+  ComponentTypeBuilder& Enum(std::string name, E C::*member,
                              std::initializer_list<std::pair<const char*, E>> names) {
-    static_assert(std::is_enum_v<E>);
+    static_assert(std::is_enum_v<E> && std::is_base_of_v<C, T>);
     std::vector<std::pair<std::string, int>> table;
     for (auto& [n, v] : names) table.emplace_back(n, static_cast<int>(v));
     FieldInfo f;
@@ -336,22 +339,24 @@ class ComponentTypeBuilder {
     return *this;
   }
 
-  template <class R>
-  ComponentTypeBuilder& Operation(std::string name, R (T::*fn)()) {
+  template <class R, class C>
+  ComponentTypeBuilder& Operation(std::string name, R (C::*fn)()) {
+    static_assert(std::is_base_of_v<C, T>);
     OperationInfo op;
     op.name = std::move(name);
     op.invoke = [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); };
     t_.operations.push_back(std::move(op));
     return *this;
   }
-  template <class R, class P>
-  ComponentTypeBuilder& Operation(std::string name, R (T::*fn)(P)) {
+  template <class R, class C, class P>
+  ComponentTypeBuilder& Operation(std::string name, R (C::*fn)(P)) {
+    static_assert(std::is_base_of_v<C, T>);
     OperationInfo op;
     op.name = std::move(name);
     op.param = field::ParamKindOf<P>();
     if constexpr (field::ParamKindOf<P>() == ValueKind::Component) {
-      using C = std::remove_pointer_t<std::remove_cvref_t<P>>;
-      op.accepts = [](const Component* c) { return dynamic_cast<const C*>(c) != nullptr; };
+      using Param = std::remove_pointer_t<std::remove_cvref_t<P>>;
+      op.accepts = [](const Component* c) { return dynamic_cast<const Param*>(c) != nullptr; };
     }
     op.invoke = [fn](Component& c, const Value& v) {
       (static_cast<T&>(c).*fn)(field::ParamFrom<P>(v));
@@ -377,14 +382,19 @@ class ComponentRegistry {
   template <class T>
   ComponentTypeBuilder<T> Register(std::string name) {
     ComponentType& t = TypeOf<T>();
+    scratch_.fields.clear();
+    scratch_.operations.clear();
     bool fresh = !t.named;
     if (fresh) {
+      auto taken = byName_.find(name);
+      if (taken != byName_.end()) {
+        NameTaken(name);
+        return ComponentTypeBuilder<T>(scratch_);
+      }
       t.name = std::move(name);
       t.named = true;
       byName_[t.name] = &t;
     }
-    scratch_.fields.clear();
-    scratch_.operations.clear();
     return ComponentTypeBuilder<T>(fresh ? t : scratch_);
   }
 
@@ -410,6 +420,7 @@ class ComponentRegistry {
   std::vector<const ComponentType*> NamedTypes() const;
 
  private:
+  static void NameTaken(const std::string& name);
   std::unordered_map<std::type_index, std::unique_ptr<ComponentType>> byType_;
   std::unordered_map<std::string, ComponentType*> byName_;
   ComponentType scratch_;  // swallows repeated registrations
