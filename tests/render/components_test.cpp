@@ -266,6 +266,22 @@ TEST_F(RenderComponents, NullRendererKeepsQuadsTexturesAndWritesBackground) {
   std::filesystem::remove(path);
 }
 
+TEST(Screen, SizeFromSettingsWithoutARenderer) {
+  Engine engine;
+  RegisterRenderComponents(engine.registry());
+  ASSERT_EQ(Renderer::Current(), nullptr);
+  Screen::SetDefaultSize(720, 1280);
+  GameObject& o = CreateGameObject("Camera");
+  o.transform().SetPosition({0, 0, -10});
+  auto& cam = o.AddComponent<Camera>();
+  EXPECT_EQ(Screen::width(), 720);
+  EXPECT_EQ(Screen::safeArea().height, 1280);
+  Vec3 s = cam.WorldToScreenPoint({0, 0, 0});
+  EXPECT_NEAR(s.x, 360, 1e-3f);
+  EXPECT_NEAR(s.y, 640, 1e-3f);
+  Screen::SetDefaultSize(540, 960);
+}
+
 TEST_F(RenderComponents, RenderersDeclaredInSceneFiles) {
   auto dir = std::filesystem::temp_directory_path() / "sr_render_scene";
   std::filesystem::create_directories(dir);

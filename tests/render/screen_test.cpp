@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <set>
 
+#include <SDL.h>
+
 #include "platform/anim/anim.h"
+#include "platform/input/input.h"
 #include "platform/window/window.h"
 #include "tests/render/demo_scene.h"
 
@@ -135,6 +138,33 @@ TEST_F(ScreenTest, WiderWindowKeepsThePortraitAreaWithBars) {
   std::vector<uint8_t> px = renderer->ReadPixels();
   EXPECT_EQ(px.size(), static_cast<size_t>(area.width * area.height * 4));
   window->SetSize(540, 960);
+}
+
+TEST_F(ScreenTest, MouseIsOneFingerInGamePixelsWithYUp) {
+  Input input;
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 100;
+  e.button.y = 200;  // from the top
+  SDL_PushEvent(&e);
+  e.type = SDL_MOUSEBUTTONUP;
+  SDL_PushEvent(&e);
+  e = {};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&e);
+  window->PollEvents(&input);
+  input.BeginFrame();
+  ASSERT_EQ(input.touchCount(), 1);
+  float scale = window->drawableHeight() / 960.0f;
+  EXPECT_EQ(input.GetTouch(0).fingerId, 0);
+  EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_NEAR(input.GetTouch(0).position.x, 100 * scale, 1);
+  EXPECT_NEAR(input.GetTouch(0).position.y, (960 - 200) * scale, 1);
+  EXPECT_TRUE(input.BackPressed());
+  input.BeginFrame();
+  EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
 }
 
 TEST(NullScreen, NullBackEndWritesTheBackgroundOnly) {

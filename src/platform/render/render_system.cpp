@@ -1,6 +1,8 @@
 // Builds each frame from the live components and hands it to the renderer; registration.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "platform/log/log.h"
 #include "platform/render/font.h"
 #include "platform/render/render.h"
@@ -71,7 +73,11 @@ const RenderFrame& RenderSystem::BuildFrame() {
     frame_.ambient = l.ambientColor;
   }
 
-  if (renderer_ && (!fontTexture_ || !renderer_->TextureExists(fontTexture_))) {
+  // The font atlas is baked only once some text is shown.
+  bool anyText = std::any_of(drawables_.begin(), drawables_.end(), [](RendererComponent* d) {
+    return dynamic_cast<TextMesh*>(d) != nullptr;
+  });
+  if (anyText && renderer_ && (!fontTexture_ || !renderer_->TextureExists(fontTexture_))) {
     const FontAtlas& font = FontAtlas::Default();
     if (font.ok())
       fontTexture_ = renderer_->CreateTexture(font.width, font.height, font.pixels.data());
