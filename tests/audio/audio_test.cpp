@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include "platform/audio/audio.h"
 #include "platform/log/log.h"
@@ -182,6 +185,42 @@ TEST(AudioSoundSet, EverySoundIsAudibleAndBounded) {
     }
   }
   EXPECT_FALSE(MakeProceduralSound("nope"));
+}
+
+}  // namespace
+}  // namespace sr
+
+namespace sr {
+namespace {
+
+// SDL's "disk" driver writes what the device plays to a file: the desktop path end to end.
+TEST(AudioSdlDevice, QueuedSamplesReachTheDevice) {
+  const std::string file = ::testing::TempDir() + "sr_audio_disk.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  std::unique_ptr<AudioDevice> device = CreateSdlAudioDevice();
+  if (!device) GTEST_SKIP() << "SDL audio not available in this build";
+  EXPECT_FALSE(device->silent());
+  auto audio = std::make_unique<AudioSystem>(std::move(device));
+  audio->Play({.clip = GenerateClip("tone", 1.0f, [](float) { return 0.5f; })});
+  // The driver plays in real time: feed it for a third of a second like a running game.
+  for (int i = 0; i < 20; ++i) {
+    audio->Update(1.0 / 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(17));
+  }
+  audio.reset();  // closes the device, which flushes the file
+  unsetenv("SDL_AUDIODRIVER");
+  FILE* f = std::fopen(file.c_str(), "rb");
+  ASSERT_TRUE(f);
+  // The device may write silence before the first queued samples arrive.
+  std::vector<float> samples(kAudioSampleRate * 2);
+  size_t n = std::fread(samples.data(), sizeof(float), samples.size(), f);
+  std::fclose(f);
+  std::remove(file.c_str());
+  ASSERT_GT(n, 1000u);
+  int constant = 0;
+  for (size_t i = 0; i < n; ++i) constant += std::fabs(samples[i] - 0.5f) < 1e-4f;
+  EXPECT_GT(constant, kAudioSampleRate / 10) << n << " samples read";
 }
 
 }  // namespace

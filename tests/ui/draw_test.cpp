@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+
+#include "platform/fs/fs.h"
+#include "platform/log/log.h"
 
 #include "ui_fixture.h"
 
@@ -138,6 +142,49 @@ TEST_F(UiDraw, ButtonStatesTintTheirGraphic) {
   Frame();
   button.SetInteractable(false);
   EXPECT_NEAR(ui->BuildQuads()[0].color.a, 0.5f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace sr
+
+namespace sr {
+namespace {
+
+TEST_F(UiDraw, PicturesFromTheSpriteFolderJoinThePage) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "ui_sprites";
+  std::filesystem::create_directories(dir / "sprites" / "icons");
+  std::vector<uint8_t> red(16 * 8 * 4);
+  for (size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+  ASSERT_TRUE(WritePng((dir / "sprites" / "icons" / "flag.png").string(), 16, 8, red));
+  const std::filesystem::path oldAssets = fs::AssetDir();
+  fs::SetAssetDir(dir);
+
+  GameObject& canvas = NewCanvas();
+  Image& img = NewElement(canvas, "Flag", {}).AddComponent<Image>();
+  img.sprite = "icons/flag";
+  std::vector<Quad2D> q = ui->BuildQuads();
+  ASSERT_EQ(q.size(), 1u);
+  const Sprite* s = ui->sprites().Find("icons/flag");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->size.x, 16);
+  EXPECT_FLOAT_EQ(q[0].uv[0].x, s->uv.x);
+  // The page on the renderer got the picture: a texel in the sprite's middle is red.
+  const std::vector<uint8_t>& page = renderer->TexturePixels(q[0].texture);
+  int x = int((s->uv.x + s->uv.width / 2) * SpriteAtlas::kSize);
+  int y = SpriteAtlas::kSize - 1 - int((s->uv.y + s->uv.height / 2) * SpriteAtlas::kSize);
+  EXPECT_EQ(page[(size_t(y) * SpriteAtlas::kSize + x) * 4], 255);
+  EXPECT_EQ(page[(size_t(y) * SpriteAtlas::kSize + x) * 4 + 1], 0);
+
+  // Names that leave the folder or do not exist draw a plain quad and log once.
+  LogCapture log;
+  for (const char* bad : {"../sprites/icons/flag", "/etc/passwd", "nothing_here"}) {
+    img.sprite = bad;
+    ui->BuildQuads();
+    ui->BuildQuads();
+    EXPECT_EQ(log.Count(std::string("no sprite named \"") + bad + "\""), 1u) << bad;
+  }
+  fs::SetAssetDir(oldAssets);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -79,12 +79,8 @@ void UiDrawContext::Push(Quad2D& q, Color color, TextureId texture) {
 
 void Image::Emit(UiDrawContext& ctx, const Rect& rectIn, Color tint) {
   if (!ctx.drawing) return;
-  const SpriteAtlas& atlas = ctx.ui->sprites();
-  const Sprite* s = atlas.Find(sprite.empty() ? "white" : sprite);
-  if (!s) {
-    ctx.ui->WarnMissingSprite(sprite);
-    s = atlas.Find("white");
-  }
+  const Sprite* s = ctx.ui->FindSprite(sprite.empty() ? "white" : sprite);
+  if (!s) s = ctx.ui->FindSprite("white");
   const Color c = Mul(color, tint);
   Rect rect = rectIn;
   if (preserveAspect && type != ImageType::Sliced && s->size.y > 0) {

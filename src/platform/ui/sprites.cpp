@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/log/log.h"
 #include "platform/ui/ui.h"
 
 namespace sr {
@@ -263,11 +264,50 @@ const std::vector<std::string>& ProceduralSpriteNames() {
   return names;
 }
 
+bool SpriteAtlas::Place(int w, int h, int* x, int* y) {
+  if (w <= 0 || h <= 0 || w > kSize - 4 || h > kSize - 4) return false;
+  if (penX_ + w + 2 > kSize) penX_ = 2, penY_ += rowH_ + 4, rowH_ = 0;
+  if (penY_ + h + 2 > kSize) return false;
+  *x = penX_, *y = penY_;
+  penX_ += w + 4;
+  rowH_ = std::max(rowH_, h);
+  return true;
+}
+
+namespace {
+// Half a texel in from the edge, so filtering never reaches a neighbour.
+Rect InsetUv(int x, int y, int w, int h) {
+  const float k = 1.0f / SpriteAtlas::kSize;
+  return {(x + 0.5f) * k, (y + 0.5f) * k, (w - 1.0f) * k, (h - 1.0f) * k};
+}
+}  // namespace
+
+bool SpriteAtlas::Add(const std::string& name, int w, int h, const uint8_t* rgba, Vec4 border) {
+  if (Find(name)) {
+    LogError("ui: a sprite named \"{}\" exists already", name);
+    return false;
+  }
+  int x, y;
+  if (!rgba || !Place(w, h, &x, &y)) {
+    LogError("ui: no room in the sprite page for \"{}\" ({} x {})", name, w, h);
+    return false;
+  }
+  for (int row = 0; row < h; ++row) {
+    // Source rows go top first; the block's top row is at page y + h - 1 (y up).
+    int pageRow = kSize - 1 - (y + h - 1 - row);
+    std::copy_n(rgba + size_t(row) * w * 4, size_t(w) * 4,
+                &pixels_[(size_t(pageRow) * kSize + x) * 4]);
+  }
+  sprites_.push_back({name, InsetUv(x, y, w, h), {float(w), float(h)}, border});
+  ++version_;
+  return true;
+}
+
 SpriteAtlas::SpriteAtlas() : pixels_(size_t(kSize) * kSize * 4, 0) {
-  int penX = 2, penY = 2, rowH = 0;
   for (const Recipe& recipe : Recipes()) {
     const int n = recipe.size;
-    if (penX + n + 2 > kSize) penX = 2, penY += rowH + 4, rowH = 0;
+    int penX, penY;
+    Place(n, n, &penX, &penY);
     std::vector<Layer> layers = recipe.layers();
     const float pixel = 1.0f / float(n);
     for (int y = 0; y < n; ++y)
@@ -303,16 +343,10 @@ SpriteAtlas::SpriteAtlas() : pixels_(size_t(kSize) * kSize * 4, 0) {
         px[2] = static_cast<uint8_t>(std::lround(Clamp01(out.b) * 255));
         px[3] = static_cast<uint8_t>(std::lround(Clamp01(out.a) * 255));
       }
-    const float k = 1.0f / kSize;
-    Sprite s;
-    s.name = recipe.name;
-    // Half a texel in from the edge, so filtering never reaches a neighbour.
-    s.uv = {(penX + 0.5f) * k, (penY + 0.5f) * k, (n - 1.0f) * k, (n - 1.0f) * k};
-    s.size = {float(n), float(n)};
-    s.border = {recipe.border, recipe.border, recipe.border, recipe.border};
-    sprites_.push_back(s);
-    penX += n + 4;
-    rowH = std::max(rowH, n);
+    sprites_.push_back({recipe.name,
+                        InsetUv(penX, penY, n, n),
+                        {float(n), float(n)},
+                        {recipe.border, recipe.border, recipe.border, recipe.border}});
   }
 }
 

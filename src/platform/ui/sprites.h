@@ -21,14 +21,22 @@ struct Sprite {
 class SpriteAtlas {
  public:
   static constexpr int kSize = 1024;
-  SpriteAtlas();  // draws every sprite
+  SpriteAtlas();  // draws every procedural sprite
   const Sprite* Find(std::string_view name) const;
   const std::vector<Sprite>& sprites() const { return sprites_; }
   const std::vector<uint8_t>& pixels() const { return pixels_; }  // top row first
+  // Adds a picture (RGBA, top row first) under a name; false (logged) when the page is full
+  // or the name is taken. `version` changes with every addition.
+  bool Add(const std::string& name, int width, int height, const uint8_t* rgba, Vec4 border = {});
+  uint32_t version() const { return version_; }
 
  private:
+  // Reserves room for a width x height block; false when the page is full.
+  bool Place(int width, int height, int* x, int* y);
   std::vector<Sprite> sprites_;
   std::vector<uint8_t> pixels_;
+  int penX_ = 2, penY_ = 2, rowH_ = 0;
+  uint32_t version_ = 1;
 };
 
 // The names SpriteAtlas draws, in order.

@@ -1,6 +1,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <stb_image.h>
+
+#include <optional>
+
+#include "platform/fs/fs.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/ui/ui.h"
@@ -79,6 +84,41 @@ void UiSystem::AddCanvas(Canvas* c) {
 
 void UiSystem::RemoveCanvas(Canvas* c) {
   std::erase_if(canvases_, [&](const Ref<Canvas>& r) { return !r || r.Get() == c; });
+}
+
+const Sprite* UiSystem::FindSprite(const std::string& name) {
+  if (const Sprite* s = sprites_->Find(name)) return s;
+  if (std::find(missingSprites_.begin(), missingSprites_.end(), name) != missingSprites_.end())
+    return nullptr;
+  // Names come from content files: only plain relative names below the sprite folder.
+  std::filesystem::path rel(name + ".png");
+  bool safe = !name.empty() && rel.is_relative() && !rel.has_root_name();
+  for (const auto& part : rel) safe = safe && part != ".." && part != ".";
+  std::filesystem::path file = fs::AssetDir() / "sprites" / rel;
+  if (safe && std::filesystem::exists(file) && LoadSprite(name, file)) return sprites_->Find(name);
+  WarnMissingSprite(name);
+  return nullptr;
+}
+
+bool UiSystem::AddSprite(const std::string& name, int width, int height, const uint8_t* rgba,
+                         Vec4 border) {
+  return sprites_->Add(name, width, height, rgba, border);
+}
+
+bool UiSystem::LoadSprite(const std::string& name, const std::filesystem::path& file, Vec4 border) {
+  std::optional<std::string> bytes = fs::ReadFile(file);
+  int w = 0, h = 0, n = 0;
+  stbi_uc* px = bytes ? stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
+                                              static_cast<int>(bytes->size()), &w, &h, &n, 4)
+                      : nullptr;
+  if (!px) {
+    LogError("ui: cannot read the picture {} ({})", file.string(),
+             bytes ? stbi_failure_reason() : "no such file");
+    return false;
+  }
+  bool ok = AddSprite(name, w, h, px, border);
+  stbi_image_free(px);
+  return ok;
 }
 
 void UiSystem::WarnMissingSprite(const std::string& name) {
@@ -266,6 +306,12 @@ std::vector<Quad2D> UiSystem::BuildQuads() {
   EnsureTextures();
   std::vector<Quad2D> quads;
   Pass(&quads);
+  // Pictures loaded during the pass (first use of a sprite file) go up now.
+  if (renderer_ && spriteTexture_ && spritesUploaded_ != sprites_->version()) {
+    renderer_->UpdateTexture(spriteTexture_, 0, 0, SpriteAtlas::kSize, SpriteAtlas::kSize,
+                             sprites_->pixels().data());
+    spritesUploaded_ = sprites_->version();
+  }
   if (renderer_ && glyphTexture_ && glyphs_->dirty()) {
     int y0 = glyphs_->dirtyMinRow(), rows = glyphs_->dirtyMaxRow() - y0 + 1;
     renderer_->UpdateTexture(glyphTexture_, 0, y0, GlyphAtlas::kSize, rows,

@@ -2,6 +2,7 @@
 // Include "platform/ui/ui.h", not this file.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,14 @@ class UiSystem : public EngineSystem {
 
   GlyphAtlas& glyphs() { return *glyphs_; }
   const SpriteAtlas& sprites() const { return *sprites_; }
+  // A sprite by name: a procedural one, one added here, or else the picture
+  // assets/sprites/<name>.png, loaded on first use. Null (logged once) when there is none.
+  const Sprite* FindSprite(const std::string& name);
+  // Adds a picture (RGBA, top row first) to the sprite page.
+  bool AddSprite(const std::string& name, int width, int height, const uint8_t* rgba,
+                 Vec4 border = {});
+  // Loads a PNG (or any format stb_image reads) as a sprite.
+  bool LoadSprite(const std::string& name, const std::filesystem::path& file, Vec4 border = {});
 
   // Logs a missing sprite name once.
   void WarnMissingSprite(const std::string& name);
@@ -114,7 +123,7 @@ class UiSystem : public EngineSystem {
   std::unique_ptr<GlyphAtlas> glyphs_;
   std::unique_ptr<SpriteAtlas> sprites_;
   TextureId spriteTexture_, glyphTexture_;
-  uint32_t glyphUploaded_ = 0;
+  uint32_t spritesUploaded_ = 0;
   std::vector<Ref<Canvas>> canvases_;
   std::vector<HitTarget> targets_;
   std::vector<Ref<GameObject>> targetObjects_;
