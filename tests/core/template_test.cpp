@@ -265,3 +265,46 @@ TEST(Registry, BaseClassSettingsAndDuplicateNames) {
 
 }  // namespace
 }  // namespace sr
+
+namespace sr {
+namespace {
+
+// A phase made of copies of a person template, one with changed settings.
+TEST_F(TemplateTest, TemplatesInsideTemplatesKeepTheirReferencesAndTakeOverrides) {
+  assets.Write("templates/people/Person.json", R"({"name": "Person",
+    "components": [{"type": "Door", "handle": "Person/Body", "speed": 1}],
+    "children": [{"name": "Body", "components": [{"type": "Door"}]}]})");
+  assets.Write("templates/phases/Phase_People.json", R"({"name": "Phase_People",
+    "components": [{"type": "Switch", "onPress": [
+      {"target": "Phase_People/P2/Body", "component": "Door", "operation": "Open"}]}],
+    "children": [
+      {"template": "Person", "name": "P1", "position": [1, 0, 0]},
+      {"template": "Person", "name": "P2", "position": [2, 0, 0],
+       "components": [{"type": "Door", "speed": 4}, {"type": "Switch"}],
+       "children": [{"name": "Hat"}]}]})");
+  GameObject* tpl = LoadTemplate("Phase_People");
+  ASSERT_NE(tpl, nullptr);
+  GameObject* copy = Instantiate(*tpl);
+  GameObject& p1 = copy->transform().Find("P1")->gameObject();
+  GameObject& p2 = copy->transform().Find("P2")->gameObject();
+  EXPECT_EQ(p1.GetComponent<Door>()->handle.Get(), &p1.transform().Find("Body")->gameObject());
+  EXPECT_EQ(p2.GetComponent<Door>()->handle.Get(), &p2.transform().Find("Body")->gameObject());
+  EXPECT_FLOAT_EQ(p1.GetComponent<Door>()->speed, 1);
+  EXPECT_FLOAT_EQ(p2.GetComponent<Door>()->speed, 4);
+  EXPECT_EQ(p2.componentCount(), 2u) << "settings for the copy's Door, a new Switch";
+  EXPECT_NE(p2.transform().Find("Hat"), nullptr);
+  EXPECT_NEAR(p2.transform().position().x, 2, 1e-5);
+  copy->GetComponent<Switch>()->Press();
+  EXPECT_EQ(p2.transform().Find("Body")->gameObject().GetComponent<Door>()->opened, 1);
+  EXPECT_EQ(p1.transform().Find("Body")->gameObject().GetComponent<Door>()->opened, 0);
+}
+
+TEST_F(TemplateTest, ATemplateCannotContainItself) {
+  assets.Write("templates/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})");
+  LogCapture logs;
+  EXPECT_EQ(LoadTemplate("Loop"), nullptr);
+  EXPECT_TRUE(logs.Contains("template 'Loop' would contain itself"));
+}
+
+}  // namespace
+}  // namespace sr

@@ -373,20 +373,26 @@ GameObject* Engine::CloneTree(const GameObject& src,
   return o;
 }
 
-static void ClearCloneTargets(const GameObject& o) {
+void Engine::ClearCloneTargets(const GameObject& o) {
   const_cast<GameObject&>(o).SetCloneTarget(nullptr);
   for (size_t i = 0; i < o.componentCount(); ++i) o.componentAt(i).SetCloneTarget(nullptr);
   for (Transform* ch : o.transform().children()) ClearCloneTargets(ch->gameObject());
 }
 
 // The copy, placed under parent (or as a scene root) but not yet awake.
-GameObject* Engine::CopyTree(const GameObject& original, Transform* parent) {
+// A copy with its settings, detached and inactive (home Template).
+GameObject* Engine::CloneDetached(const GameObject& original) {
   std::vector<std::pair<const Component*, Component*>> pairs;
   pairs.reserve(16);
   GameObject* o = CloneTree(original, pairs);
   for (auto& [s, d] : pairs)
     for (const FieldInfo& f : s->type_->fields) f.copy(*s, *d);
   ClearCloneTargets(original);
+  return o;
+}
+
+GameObject* Engine::CopyTree(const GameObject& original, Transform* parent) {
+  GameObject* o = CloneDetached(original);
   if (parent) {
     o->transform_.parent_ = parent;
     parent->children_.push_back(&o->transform_);

@@ -289,6 +289,8 @@ class Engine {
   void DoLoad(int index);
   bool BuildSceneEntry(const SceneEntry& e, int index, std::vector<GameObject*>& built);
   GameObject* CopyTree(const GameObject& original, Transform* parent);
+  static void ClearCloneTargets(const GameObject& o);
+  GameObject* CloneDetached(const GameObject& original);
   GameObject* CloneTree(const GameObject& src,
                         std::vector<std::pair<const Component*, Component*>>& pairs);
   void Deactivate(GameObject& root);

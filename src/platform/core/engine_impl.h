@@ -52,6 +52,7 @@ struct Engine::Impl {
   std::map<std::string, std::filesystem::path, std::less<>> templateFiles;
   std::map<std::string, GameObject*, std::less<>> templates;
   std::vector<std::string> refusedTemplates;  // logged once
+  std::vector<std::string> loadingTemplates;  // being read now (nested copies)
 };
 
 // The engine's sequence scheduler (sequence.cpp).

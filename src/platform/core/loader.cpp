@@ -83,7 +83,12 @@ class SceneBuilder {
       Error(parentPath, "children", "expected an object");
       return nullptr;
     }
-    std::string name = "GameObject";
+    // An object may be a copy of another template ("template": "Person"); its other
+    // keys then override the copy's name, tag, layer, flag and pose, its components'
+    // settings, and add children and components.
+    GameObject* source = nullptr;
+    if (j.contains("template")) source = NestedTemplate(j["template"], parentPath);
+    std::string name = source ? source->name() : "GameObject";
     if (j.contains("name")) {
       if (j["name"].is_string())
         name = j["name"].get<std::string>();
@@ -94,7 +99,11 @@ class SceneBuilder {
     Engine& e = Engine::Get();
     GameObject* o;
     // Built as a template (inactive, outside any scene); the caller places it.
-    if (parent) {
+    if (source) {
+      o = e.CloneDetached(*source);
+      o->SetName(name);
+      if (parent) o->transform().SetParent(&parent->transform(), false);
+    } else if (parent) {
       o = &e.CreateObject(name, &parent->transform());
     } else {
       o = NewDetached(name);
@@ -103,7 +112,7 @@ class SceneBuilder {
       const std::string& key = it.key();
       const json& v = it.value();
       std::string err;
-      if (key == "name" || key == "children" || key == "components") continue;
+      if (key == "name" || key == "children" || key == "components" || key == "template") continue;
       if (key == "tag") {
         if (v.is_string())
           o->SetTag(v.get<std::string>());
@@ -175,6 +184,14 @@ class SceneBuilder {
       Error(path, where, fmt::format("component type '{}' cannot be made from a file", typeName));
       return;
     }
+    // On a template copy, settings go to its first component of that type, if any.
+    for (auto& existing : o.components_)
+      if (existing->type_ == t) {
+        if (j.contains("enabled") && j["enabled"].is_boolean())
+          existing->enabled_ = j["enabled"].get<bool>();
+        pending_.push_back({existing.get(), &j, path});
+        return;
+      }
     Component* c = t->create();
     c->type_ = t;
     if (j.contains("enabled")) {
@@ -205,6 +222,22 @@ class SceneBuilder {
           Error(p.objectPath, t.name + "." + key, fmt::format("{} (a {})", err, f->typeName));
       }
     }
+  }
+
+  GameObject* NestedTemplate(const json& v, const std::string& where) {
+    if (!v.is_string()) {
+      Error(where, "template", "expected a template name");
+      return nullptr;
+    }
+    std::string name = v.get<std::string>();
+    auto& loading = Engine::Get().impl().loadingTemplates;
+    if (std::find(loading.begin(), loading.end(), name) != loading.end()) {
+      Error(where, "template", fmt::format("template '{}' would contain itself", name));
+      return nullptr;
+    }
+    GameObject* t = Engine::Get().GetTemplate(name);
+    if (!t) Error(where, "template", fmt::format("no template '{}' (missing or refused)", name));
+    return t;
   }
 
   static GameObject* NewDetached(const std::string& name) {
@@ -290,7 +323,9 @@ LoadResult Engine::LoadTemplateFile(const std::filesystem::path& file) {
     r.errors.push_back(fmt::format("{}: cannot read the template file", file.string()));
   } else {
     std::vector<GameObject*> built;
+    impl_->loadingTemplates.push_back(file.stem().string());
     r = BuildFromJson(*text, file.string(), true, built);
+    impl_->loadingTemplates.pop_back();
     if (r.ok) {
       std::string name = file.stem().string();
       auto old = impl_->templates.find(name);
