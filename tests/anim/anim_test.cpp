@@ -146,6 +146,25 @@ TEST_F(AnimTest, FigureIsBuiltAndPosedFromTheAnimatorState) {
   EXPECT_EQ(parts.size(), 6u);
 }
 
+TEST_F(AnimTest, FigureRepaintsAndReportsItsBounds) {
+  GameObject& o = CreateGameObject("Person");
+  o.transform().SetPosition({3, 0, 0});
+  auto& f = o.AddComponent<Figure>();
+  Bounds b = f.bounds();
+  EXPECT_NEAR(b.center.x, 3, 0.1f);
+  EXPECT_NEAR(b.min().y, 0, 0.05f);  // feet on the ground
+  EXPECT_NEAR(b.max().y, 1, 0.1f);   // one unit tall
+  GameObject& other = CreateGameObject("Skin");
+  other.SetActive(false);
+  auto& skin = other.AddComponent<Figure>();
+  skin.shirtColor = Color::Red();
+  f.CopyLookFrom(skin);
+  auto* torso = o.transform().Find("Hips/Torso/Mesh")->gameObject().GetComponent<MeshRenderer>();
+  auto* leg = o.transform().Find("Hips/LegL/Mesh")->gameObject().GetComponent<MeshRenderer>();
+  EXPECT_EQ(torso->activeMaterial().color(), Color::Red());
+  EXPECT_EQ(leg->activeMaterial().color(), skin.pantsColor);
+}
+
 TEST_F(AnimTest, FigureWithoutAnimatorHoldsItsPoseAndCopiesKeepTheirParts) {
   GameObject& tmpl = CreateGameObject("Figure");
   auto& f = tmpl.AddComponent<Figure>();

@@ -266,6 +266,41 @@ TEST_F(RenderComponents, NullRendererKeepsQuadsTexturesAndWritesBackground) {
   std::filesystem::remove(path);
 }
 
+TEST_F(RenderComponents, GreyscaleEffectOnTheCameraObject) {
+  GameObject& cam = CameraAt({0, 0, -10});
+  auto& effect = cam.AddComponent<GreyscaleEffect>();
+  engine.Step();
+  EXPECT_TRUE(renderer->LastFrame().cameras.at(0).greyscale);
+  effect.SetEnabled(false);
+  engine.Step();
+  EXPECT_FALSE(renderer->LastFrame().cameras.at(0).greyscale);
+}
+
+TEST_F(RenderComponents, CurveDeformerBendsTheMiddleAndKeepsTheEnds) {
+  GameObject& o = CreateGameObject("Patch");
+  auto& r = o.AddComponent<MeshRenderer>();
+  r.meshType = PrimitiveType::Plane;
+  auto& bend = o.AddComponent<CurveDeformer>();
+  bend.direction = {0, -1, 0};
+  engine.Step();
+  bend.maxDeviation = 1.3f;
+  engine.Step();
+  MeshPtr m = r.mesh();
+  ASSERT_NE(m, PrimitiveMesh(PrimitiveType::Plane));
+  float middle = 0, end = 0;
+  for (const Vec3& v : m->vertices) {
+    if (std::fabs(v.x) < 1e-4f) middle = v.y;
+    if (std::fabs(v.x + 5) < 1e-4f) end = v.y;
+  }
+  EXPECT_NEAR(middle, -1.3f, 1e-4f);
+  EXPECT_NEAR(end, 0, 1e-4f);
+  EXPECT_NEAR(r.bounds().min().y, -1.3f, 1e-4f);  // bounds follow the bent mesh
+  EXPECT_EQ(PrimitiveMesh(PrimitiveType::Plane)->bounds().extents.y, 0);  // shared one untouched
+  bend.maxDeviation = 0;
+  engine.Step();
+  EXPECT_NEAR(r.bounds().extents.y, 0, 1e-4f);
+}
+
 TEST(Screen, SizeFromSettingsWithoutARenderer) {
   Engine engine;
   RegisterRenderComponents(engine.registry());

@@ -149,6 +149,16 @@ class Figure : public Component {
   void ApplyPose(const FigurePose& p);
   // Builds the parts under this object (does nothing when "Hips" exists).
   void Build();
+  // Repaints the parts (a new skin): head with the skin colour, torso and arms with the
+  // shirt, legs with the pants.
+  void SetColors(Color skin, Color shirt, Color pants);
+  void CopyLookFrom(const Figure& other) {
+    SetColors(other.skinColor, other.shirtColor, other.pantsColor);
+  }
+  // The world box around every part's mesh (also headless); the object's position when it has
+  // no parts. Visible when any part is.
+  Bounds bounds() const;
+  bool isVisible() const;
 
  private:
   Ref<GameObject> hips_, torso_, head_, armL_, armR_, legL_, legR_;

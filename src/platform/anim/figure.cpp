@@ -155,6 +155,41 @@ void Figure::Build() {
   Resolve();
 }
 
+void Figure::SetColors(Color skin, Color shirt, Color pants) {
+  skinColor = skin;
+  shirtColor = shirt;
+  pantsColor = pants;
+  auto paint = [](const Ref<GameObject>& joint, Color c) {
+    GameObject* j = joint.Get();
+    Transform* mesh = j ? j->transform().Find("Mesh") : nullptr;
+    if (auto* r = mesh ? mesh->gameObject().GetComponent<MeshRenderer>() : nullptr)
+      r->material().set_color(c);
+  };
+  paint(head_, skin);
+  paint(torso_, shirt);
+  paint(armL_, shirt);
+  paint(armR_, shirt);
+  paint(legL_, pants);
+  paint(legR_, pants);
+}
+
+Bounds Figure::bounds() const {
+  std::vector<MeshRenderer*> parts;
+  gameObject().GetComponentsInChildren(parts, true);
+  if (parts.empty()) return {transform().position(), {}};
+  Bounds b = parts[0]->bounds();
+  for (size_t i = 1; i < parts.size(); ++i) b.Encapsulate(parts[i]->bounds());
+  return b;
+}
+
+bool Figure::isVisible() const {
+  std::vector<MeshRenderer*> parts;
+  gameObject().GetComponentsInChildren(parts);
+  for (MeshRenderer* p : parts)
+    if (p->isVisible()) return true;
+  return false;
+}
+
 void Figure::Resolve() {
   Transform& root = transform();
   auto find = [&](const char* path) -> Ref<GameObject> {

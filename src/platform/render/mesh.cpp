@@ -193,11 +193,20 @@ MeshPtr BuildCylinder() {
 }
 
 MeshPtr BuildPlane() {
+  // A 10 x 10 grid, so that deformers have vertices to move.
   Builder b("Plane");
+  constexpr int kCells = 10;
   Vec3 n = Vec3::Up();
-  uint32_t a = b.Add({-5, 0, -5}, n, {0, 0}), c = b.Add({5, 0, -5}, n, {1, 0}),
-           d = b.Add({5, 0, 5}, n, {1, 1}), e = b.Add({-5, 0, 5}, n, {0, 1});
-  b.QuadIdx(a, c, d, e);
+  std::vector<uint32_t> idx;
+  for (int z = 0; z <= kCells; ++z)
+    for (int x = 0; x <= kCells; ++x)
+      idx.push_back(b.Add({-5.0f + x, 0, -5.0f + z}, n,
+                          {static_cast<float>(x) / kCells, static_cast<float>(z) / kCells}));
+  for (int z = 0; z < kCells; ++z)
+    for (int x = 0; x < kCells; ++x) {
+      auto at = [&](int xx, int zz) { return idx[static_cast<size_t>(zz * (kCells + 1) + xx)]; };
+      b.QuadIdx(at(x, z), at(x + 1, z), at(x + 1, z + 1), at(x, z + 1));
+    }
   return b.Done();
 }
 

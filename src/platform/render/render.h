@@ -590,6 +590,28 @@ class Camera : public Component {
   int madeW_ = 0, madeH_ = 0;
 };
 
+// The greyscale camera effect: while enabled on a camera's object, that camera draws grey.
+class GreyscaleEffect : public Component {};
+
+// Bends the mesh of the MeshRenderer on the same object: every vertex moves along `direction`
+// by maxDeviation x (1 - u^2), u running -1..1 across the mesh's local x extent, so the middle
+// sags most and the ends stay (a patch that gives under a hit). 0 leaves the mesh as it is.
+class CurveDeformer : public Component {
+ public:
+  float maxDeviation = 0;
+  Vec3 direction{0, 0, 1};  // local space
+
+  void Start() override;
+  void LateUpdate() override;
+  // Applies the current value now (LateUpdate does it when the value changed).
+  void Apply();
+
+ private:
+  MeshPtr rest_, bent_;
+  float applied_ = 0;
+  Vec3 appliedDir_;
+};
+
 // Gathers what a frame draws. The render system fills one per frame.
 struct DrawCollector {
   RenderFrame* frame = nullptr;

@@ -56,7 +56,8 @@ const RenderFrame& RenderSystem::BuildFrame() {
     d.background = c->backgroundColor;
     d.clear = c->clearFlags;
     d.cullingMask = static_cast<uint32_t>(c->cullingMask);
-    d.greyscale = c->greyscale;
+    auto* effect = c->GetComponent<GreyscaleEffect>();
+    d.greyscale = c->greyscale || (effect && effect->enabled());
     d.depth = c->depth;
     if (c->targetWidth > 0 && c->targetHeight > 0) {
       d.target = c->targetTexture();
@@ -248,6 +249,11 @@ void RegisterRenderComponents(ComponentRegistry& r) {
       .Field("targetWidth", &Camera::targetWidth)
       .Field("targetHeight", &Camera::targetHeight)
       .Operation("SetGreyscale", &Camera::SetGreyscale);
+
+  r.Register<GreyscaleEffect>("GreyscaleEffect");
+  r.Register<CurveDeformer>("CurveDeformer")
+      .Field("maxDeviation", &CurveDeformer::maxDeviation)
+      .Field("direction", &CurveDeformer::direction);
 }
 
 }  // namespace sr
