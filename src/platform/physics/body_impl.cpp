@@ -84,9 +84,17 @@ void BodyImpl::Rebuild() {
   shapeDirty_ = false;
   if (inWorld_) world_->bt().removeRigidBody(rb_.get());
   auto fresh = std::make_unique<btCompoundShape>(true, int(colliders_.size()));
-  for (ColliderImpl* c : colliders_)
-    if (c->plugged_ && c->inCompound()) fresh->addChildShape(c->shapeTransform_, c->shape_.get());
-  rb_->setCollisionShape(fresh.get());
+  ColliderImpl* only = nullptr;
+  for (ColliderImpl* c : colliders_) {
+    if (!c->plugged_ || !c->inCompound()) continue;
+    fresh->addChildShape(c->shapeTransform_, c->shape_.get());
+    only = c;
+  }
+  // One collider at the body's origin collides as itself: no compound to walk through.
+  bool single = fresh->getNumChildShapes() == 1 &&
+                only->shapeTransform_.getOrigin().length2() < 1e-12f &&
+                only->shapeTransform_.getBasis() == btMatrix3x3::getIdentity();
+  rb_->setCollisionShape(single ? only->shape_.get() : fresh.get());
   compound_ = std::move(fresh);
   ApplyMassProps();
   SetDetection(settings_.detection);

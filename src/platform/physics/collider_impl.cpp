@@ -220,8 +220,9 @@ void ColliderImpl::Unplug() {
     object_.reset();
   }
   if (body_ && !trigger_) {
+    // At once: the body must not keep pointing at a shape about to change or go.
     body_->shapeDirty_ = true;
-    world_->dirtyBodies_.push_back(body_);
+    body_->Rebuild();
   }
 }
 
@@ -257,7 +258,7 @@ Bounds ColliderImpl::WorldBounds() const {
   if (!shape_) return {objectPose_.position, {}};
   btVector3 mn, mx;
   shape_->getAabb(LiveTransform(), mn, mx);
-  // Bullet pads boxes and hulls by their margin; Bounds wants the shape itself.
+  // Exact for boxes, spheres and capsules; hulls and meshes gain their small margin.
   return Bounds::FromMinMax(FromBt(mn), FromBt(mx));
 }
 

@@ -75,6 +75,21 @@ void Rigidbody::OnDisable() {
   for (Collider* c : attached) c->Attach();
 }
 
+void Rigidbody::Sync() {
+  Transform& t = transform();
+  if (!impl_ || t.changeCount() == seenChange_) return;
+  seenChange_ = t.changeCount();
+  phys::Pose p{t.position(), t.rotation()};
+  // A kinematic body moved by its transform sweeps there over the next step, so it
+  // pushes what is in the way; a long jump is a teleport.
+  if (isKinematic_ && Vec3::Distance(p.position, impl_->pose().position) < 1.0f) {
+    impl_->MovePosition(p.position);
+    impl_->MoveRotation(p.rotation);
+  } else {
+    impl_->Teleport(p);
+  }
+}
+
 void Rigidbody::ReadBack() {
   if (impl_->currentPose() == impl_->previousPose()) return;
   const phys::Pose& p = impl_->currentPose();
@@ -159,12 +174,12 @@ Quat Rigidbody::rotation() const {
 }
 void Rigidbody::MovePosition(const Vec3& p) {
   if (!impl_) return;
-  system_->SyncTransforms();
+  Sync();  // a transform write before this call is applied first
   impl_->MovePosition(p);
 }
 void Rigidbody::MoveRotation(const Quat& q) {
   if (!impl_) return;
-  system_->SyncTransforms();
+  Sync();
   impl_->MoveRotation(q);
 }
 void Rigidbody::AddForce(const Vec3& f, ForceMode mode) {
@@ -295,16 +310,21 @@ Rigidbody* Collider::attachedRigidbody() const {
   return impl_ && impl_->body() ? static_cast<Rigidbody*>(impl_->body()->user) : nullptr;
 }
 
+void Collider::SyncWithBody() const {
+  auto* self = const_cast<Collider*>(this);
+  if (body_) body_->Sync();
+  if (self->enabled() && gameObject().activeInHierarchy()) self->Sync();
+}
+
 Bounds Collider::bounds() const {
   if (!impl_) return {transform().position(), {}};
-  system_->SyncTransforms();
-  system_->world().Flush();
+  SyncWithBody();
   return impl_->WorldBounds();
 }
 
 Vec3 Collider::ClosestPoint(const Vec3& p) const {
   if (!impl_) return p;
-  system_->SyncTransforms();
+  SyncWithBody();
   return impl_->ClosestPoint(p);
 }
 

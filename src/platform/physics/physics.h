@@ -127,6 +127,7 @@ class Rigidbody : public Component {
   friend class PhysicsSystem;
   friend class Collider;
   friend void RegisterPhysicsComponents(ComponentRegistry& r);
+  void Sync();  // a transform written by game code moves the body
   void ReadBack();
 
   float mass_ = 1;
@@ -183,6 +184,7 @@ class Collider : public Component {
  private:
   void Attach();  // to the nearest body, or static
   void Sync();    // pose, scale and layer from the object
+  void SyncWithBody() const;
   Rigidbody* FindBody() const;
 
   phys::ColliderImpl* impl_ = nullptr;

@@ -16,20 +16,7 @@ PhysicsSystem& PhysicsSystem::Of(Engine& e) {
 }
 
 void PhysicsSystem::SyncTransforms() {
-  for (Rigidbody* b : bodies_) {
-    Transform& t = b->transform();
-    if (t.changeCount() == b->seenChange_) continue;
-    b->seenChange_ = t.changeCount();
-    phys::Pose p{t.position(), t.rotation()};
-    // A kinematic body moved by its transform sweeps there over the next step, so it
-    // pushes what is in the way; a long jump is a teleport.
-    if (b->isKinematic_ && Vec3::Distance(p.position, b->impl_->pose().position) < 1.0f) {
-      b->impl_->MovePosition(p.position);
-      b->impl_->MoveRotation(p.rotation);
-    } else {
-      b->impl_->Teleport(p);
-    }
-  }
+  for (Rigidbody* b : bodies_) b->Sync();
   for (Collider* c : colliders_) c->Sync();
 }
 

@@ -216,6 +216,16 @@ ColliderImpl* World::ColliderOf(const btCollisionObject* o, int childIndex) {
   return static_cast<ColliderImpl*>(s->getUserPointer());
 }
 
+ColliderImpl* World::SingleColliderOf(const btCollisionObject* o) {
+  const btCollisionShape* s = o->getCollisionShape();
+  if (s->isCompound()) {
+    auto* comp = static_cast<const btCompoundShape*>(s);
+    if (comp->getNumChildShapes() != 1) return nullptr;
+    s = comp->getChildShape(0);
+  }
+  return static_cast<ColliderImpl*>(s->getUserPointer());
+}
+
 ColliderImpl* World::Find(uint64_t id) const {
   // Colliders are kept in creation order, so ids are sorted.
   auto it = std::lower_bound(colliders_.begin(), colliders_.end(), id,
@@ -255,10 +265,13 @@ void World::Gather() {
     const btCollisionObject* o0 = man->getBody0();
     const btCollisionObject* o1 = man->getBody1();
     size_t first = scratchEvents_.size();
+    // Only a compound of several children needs each point's child index.
+    ColliderImpl* single0 = SingleColliderOf(o0);
+    ColliderImpl* single1 = SingleColliderOf(o1);
     for (int i = 0; i < man->getNumContacts(); ++i) {
       const btManifoldPoint& pt = man->getContactPoint(i);
-      ColliderImpl* c0 = ColliderOf(o0, pt.m_index0);
-      ColliderImpl* c1 = ColliderOf(o1, pt.m_index1);
+      ColliderImpl* c0 = single0 ? single0 : ColliderOf(o0, pt.m_index0);
+      ColliderImpl* c1 = single1 ? single1 : ColliderOf(o1, pt.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
       bool trigger = c0->isTrigger() || c1->isTrigger();
       if (pt.getDistance() > (trigger ? btScalar(0) : kTouching)) continue;

@@ -291,6 +291,8 @@ class World {
 
   // Which collider of a Bullet object a contact or hit index names.
   static ColliderImpl* ColliderOf(const btCollisionObject* o, int childIndex);
+  // The object's collider when it has only one (no index needed), else nullptr.
+  static ColliderImpl* SingleColliderOf(const btCollisionObject* o);
   bool PairAllowed(const ColliderImpl& a, const ColliderImpl& b) const;
 
  private:
