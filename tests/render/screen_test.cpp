@@ -59,11 +59,12 @@ TEST_F(ScreenTest, DemoSceneDrawsWhatItShows) {
   DemoScene demo = BuildDemoScene(renderer.get());
   for (int i = 0; i < 30; ++i) {
     window->PollEvents(nullptr);
+    if (i == 29) renderer->RequestScreenshot(ShotPath("render_demo.png"));
     engine.Step();
     if (i + 1 < 30) window->Present();
   }
+  EXPECT_TRUE(renderer->lastScreenshotOk());
   std::vector<uint8_t> px = renderer->ReadPixels();
-  ASSERT_TRUE(renderer->WriteScreenshot(ShotPath("render_demo.png")));
   window->Present();
 
   // Not blank: many distinct colours.

@@ -303,7 +303,12 @@ class Renderer {
 
   // The last rendered frame as RGBA8, top row first, ScreenWidth() x ScreenHeight().
   std::vector<uint8_t> ReadPixels();
+  // Writes the last frame now (GL: before the window's Present, which discards the picture).
   bool WriteScreenshot(const std::string& path);
+  // Writes the picture of the next Render() right after drawing it, whatever the window does.
+  void RequestScreenshot(const std::string& path) { pendingShot_ = path; }
+  // Result of the last requested screenshot (false until one was written).
+  bool lastScreenshotOk() const { return lastShotOk_; }
 
  private:
   explicit Renderer(std::unique_ptr<RenderBackend> backend, int width, int height);
@@ -321,6 +326,8 @@ class Renderer {
   int nextHook_ = 1;
   RenderFrame lastFrame_;
   int framesRendered_ = 0;
+  std::string pendingShot_;
+  bool lastShotOk_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -187,6 +187,10 @@ void Renderer::Render(const RenderFrame& frame) {
   lastQuads_ = std::move(quads_);
   quads_.clear();
   ++framesRendered_;
+  if (!pendingShot_.empty()) {
+    lastShotOk_ = WriteScreenshot(pendingShot_);
+    pendingShot_.clear();
+  }
 }
 
 std::vector<uint8_t> Renderer::ReadPixels() {
