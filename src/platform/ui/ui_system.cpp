@@ -27,11 +27,45 @@ bool IsSelfOrBelow(GameObject* o, const GameObject& ancestor) {
 
 }  // namespace
 
+// The UI components of one object, found in one pass over its components by exact type
+// (a dynamic_cast per component and type would dominate the layout's cost).
+struct UiParts {
+  RectTransform* rect = nullptr;
+  CanvasGroup* group = nullptr;
+  PagedScrollView* scroll = nullptr;
+  RectMask* mask = nullptr;
+  std::vector<Button*> buttons;
+  std::vector<Graphic*> graphics;
+  std::vector<Shadow*> effects;
+
+  UiParts(const GameObject& o, const UiSystem::Types& k) {
+    for (size_t i = 0; i < o.componentCount(); ++i) {
+      Component& c = o.componentAt(i);
+      const ComponentType* t = &c.type();
+      if (t == k.rect)
+        rect = static_cast<RectTransform*>(&c);
+      else if (t == k.image || t == k.text || t == k.raw)
+        graphics.push_back(static_cast<Graphic*>(&c));
+      else if (t == k.button)
+        buttons.push_back(static_cast<Button*>(&c));
+      else if (t == k.group)
+        group = static_cast<CanvasGroup*>(&c);
+      else if (t == k.shadow || t == k.outline)
+        effects.push_back(static_cast<Shadow*>(&c));
+      else if (t == k.scroll)
+        scroll = static_cast<PagedScrollView*>(&c);
+      else if (t == k.mask)
+        mask = static_cast<RectMask*>(&c);
+    }
+  }
+};
+
 struct UiSystem::Visit {
   Rect rect;
   Affine2 toScreen;
   float alpha = 1;
   bool blocks = true;
+  bool interactable = true;
   bool clipped = false;
   Rect clip;
   int sortOrder = 0;
@@ -44,6 +78,13 @@ UiSystem::UiSystem(Renderer* renderer, Input* input)
       input_(input),
       glyphs_(std::make_unique<GlyphAtlas>()),
       sprites_(std::make_unique<SpriteAtlas>()) {
+  if (Engine* e = Engine::Current()) {
+    ComponentRegistry& r = e->registry();
+    types_ = {&r.TypeOf<RectTransform>(), &r.TypeOf<CanvasGroup>(), &r.TypeOf<PagedScrollView>(),
+              &r.TypeOf<RectMask>(),      &r.TypeOf<Button>(),      &r.TypeOf<Image>(),
+              &r.TypeOf<Text>(),          &r.TypeOf<RawImage>(),    &r.TypeOf<Shadow>(),
+              &r.TypeOf<Outline>()};
+  }
   if (Input* in = input_ ? input_ : Input::Current())
     in->SetPointerOverUiTest([this](Vec2 p) { return IsPointerOverUI(p); });
   if (Engine::Current()) {
@@ -170,11 +211,12 @@ void UiSystem::VisitObject(GameObject& o, Visit& parent) {
   Visit v = parent;
   v.canvasRoot = false;
   Transform& t = o.transform();
+  const UiParts parts(o, types_);
   if (!parent.canvasRoot) {
     const Vec3 lp = t.localPosition();
     const Vec3 scale = t.localScale();
     const float rotZ = t.localRotation() == Quat::Identity() ? 0 : t.localEulerAngles().z;
-    if (RectTransform* rt = o.GetComponent<RectTransform>()) {
+    if (RectTransform* rt = parts.rect) {
       // A move of the local position since our last write (a tween) shifts the element.
       if (rt->placed_ && (lp.x != rt->writtenLocal_.x || lp.y != rt->writtenLocal_.y))
         rt->anchoredPosition += Vec2{lp.x - rt->writtenLocal_.x, lp.y - rt->writtenLocal_.y};
@@ -192,19 +234,20 @@ void UiSystem::VisitObject(GameObject& o, Visit& parent) {
     } else {
       v.toScreen = parent.toScreen * Affine2::TRS({lp.x, lp.y}, rotZ, {scale.x, scale.y});
     }
-  } else if (RectTransform* rt = o.GetComponent<RectTransform>()) {
+  } else if (RectTransform* rt = parts.rect) {
     rt->rect_ = v.rect;
     rt->toScreen_ = rt->parentToScreen_ = v.toScreen;
     rt->placed_ = true;
   }
 
-  if (const CanvasGroup* g = o.GetComponent<CanvasGroup>(); g && g->enabled()) {
+  if (const CanvasGroup* g = parts.group; g && g->enabled()) {
     v.alpha *= Clamp01(g->alpha);
     v.blocks = v.blocks && g->blocksRaycasts;
+    v.interactable = v.interactable && g->interactable;
   }
-  PagedScrollView* scroll = o.GetComponent<PagedScrollView>();
+  PagedScrollView* scroll = parts.scroll;
   if (scroll && scroll->isActiveAndEnabled()) scroll->Arrange(v.rect);
-  const RectMask* mask = o.GetComponent<RectMask>();
+  const RectMask* mask = parts.mask;
   if ((scroll && scroll->isActiveAndEnabled()) || (mask && mask->enabled())) {
     HitTarget h{v.rect, v.toScreen};
     Vec2 c0 = h.toScreen.Apply({v.rect.x, v.rect.y});
@@ -216,20 +259,19 @@ void UiSystem::VisitObject(GameObject& o, Visit& parent) {
   }
 
   // Buttons tint their target graphic before it draws.
-  for (size_t i = 0; i < o.componentCount(); ++i) {
-    auto* b = dynamic_cast<Button*>(&o.componentAt(i));
-    if (!b || !b->enabled()) continue;
+  for (Button* b : parts.buttons) {
+    if (!b->enabled()) continue;
     GameObject* target = b->targetGraphic.Get();
-    Graphic* g = target ? target->GetComponent<Graphic>() : o.GetComponent<Graphic>();
+    Graphic* g = target ? target->GetComponent<Graphic>()
+                        : (parts.graphics.empty() ? nullptr : parts.graphics.front());
     if (!g) continue;
-    g->stateTint_ = !b->IsInteractable() ? b->disabledColor
-                    : b->pressed_        ? b->pressedColor
-                                         : b->normalColor;
+    g->stateTint_ = !(b->interactable && v.interactable) ? b->disabledColor
+                    : b->pressed_                        ? b->pressedColor
+                                                         : b->normalColor;
   }
 
-  for (size_t i = 0; i < o.componentCount(); ++i) {
-    auto* g = dynamic_cast<Graphic*>(&o.componentAt(i));
-    if (!g || !g->enabled()) continue;
+  for (Graphic* g : parts.graphics) {
+    if (!g->enabled()) continue;
     if (g->raycastTarget && v.blocks) {
       HitTarget h{v.rect, v.toScreen, v.clipped, v.clip};
       targets_.push_back(h);
@@ -254,9 +296,8 @@ void UiSystem::VisitObject(GameObject& o, Visit& parent) {
     const size_t last = v.out->size();
     // Shadows and outlines: recoloured copies of the graphic's quads, drawn beneath it.
     std::vector<Quad2D> copies;
-    for (size_t k = 0; k < o.componentCount(); ++k) {
-      auto* fx = dynamic_cast<Shadow*>(&o.componentAt(k));
-      if (!fx || !fx->enabled()) continue;
+    for (Shadow* fx : parts.effects) {
+      if (!fx->enabled()) continue;
       Vec2 d = v.toScreen.ApplyVector(fx->effectDistance);
       std::vector<Vec2> offsets{d};
       if (dynamic_cast<Outline*>(fx)) {

@@ -93,6 +93,13 @@ class UiSystem : public EngineSystem {
   // Logs a missing sprite name once.
   void WarnMissingSprite(const std::string& name);
 
+  // The registry records of the UI types, to sort an object's components without casts.
+  struct Types {
+    const ComponentType *rect = nullptr, *group = nullptr, *scroll = nullptr, *mask = nullptr,
+                        *button = nullptr, *image = nullptr, *text = nullptr, *raw = nullptr,
+                        *shadow = nullptr, *outline = nullptr;
+  };
+
   // Canvas registration (Canvas::OnEnable/OnDisable).
   void AddCanvas(Canvas* c);
   void RemoveCanvas(Canvas* c);
@@ -131,6 +138,7 @@ class UiSystem : public EngineSystem {
   Ref<InputField> focused_;
   int lastInputFrame_ = -1;
   std::vector<std::string> missingSprites_;
+  Types types_;
 };
 
 }  // namespace sr
