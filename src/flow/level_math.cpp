@@ -1,7 +1,5 @@
 #include "flow/level_math.h"
 
-#include <fmt/format.h>
-
 #include "data/vardo_utilities.h"
 #include "platform/log/log.h"
 

@@ -1,5 +1,6 @@
 #include "flow_fixture.h"
 #include "platform/core/core.h"
+#include "platform/input/input.h"
 
 namespace sr::testing {
 namespace {
@@ -137,17 +138,28 @@ TEST_F(MatchTest, SpecialConditionsMetDuringTheWait) {
 
 TEST_F(MatchTest, LostLevelKeepsTheCountersAndLosesTheKeys) {
   Set(*prefs, keys::CurrentKeys, 2);
-  Play("A,B");
-  Counters(0, 0, 0);
+  Levels({{"A", ""}, {"A,B", ""}, {"B", ""}});
+  Counters(1, 6, 10);
+  LoadGame();
+  gm->StartGame();
+  Frames(2);
   gm->EndGame(false);
-  EXPECT_EQ(Pref(keys::CurrentLevel), 0);
-  EXPECT_EQ(Pref(keys::CurrentFakeLevel), 0);
-  EXPECT_EQ(Pref(keys::RealLevel), 0);
+  EXPECT_EQ(Pref(keys::CurrentLevel), 1);
+  EXPECT_EQ(Pref(keys::CurrentFakeLevel), 6);
+  EXPECT_EQ(Pref(keys::RealLevel), 10);
   EXPECT_EQ(Pref(keys::CurrentKeys), 0);
   EXPECT_FALSE(gm->areWePlaying);
-  EXPECT_EQ(fakes.publisher->recorder.Count("LevelFailed"), 1u);
+  EXPECT_TRUE(listener->Has("ShowResults lost"));
+  // The publisher hears the fake level on a loss (the table index on start and win).
+  ASSERT_NE(fakes.publisher->recorder.Last("LevelFailed"), nullptr);
+  EXPECT_EQ(fakes.publisher->recorder.Last("LevelFailed")->args.at(0), "6");
+  EXPECT_EQ(fakes.publisher->recorder.Last("LevelStarted")->args.at(0), "1");
   ASSERT_EQ(fakes.haptics->pulses.size(), 1u);
   EXPECT_EQ(fakes.haptics->pulses[0], HapticPulse::Success);
+  // The retry plays the same level.
+  gm->RestartGame();
+  Frames(1);
+  EXPECT_EQ(GameManager::get()->currentLevelIndex, 1);
 }
 
 TEST_F(MatchTest, WonLevelPulsesFailureAndAdvancesTheCounters) {
@@ -159,6 +171,7 @@ TEST_F(MatchTest, WonLevelPulsesFailureAndAdvancesTheCounters) {
   ASSERT_EQ(fakes.haptics->pulses.size(), 1u);
   EXPECT_EQ(fakes.haptics->pulses[0], HapticPulse::Failure);
   EXPECT_EQ(fakes.publisher->recorder.Count("LevelCompleted"), 1u);
+  EXPECT_EQ(fakes.publisher->recorder.Last("LevelCompleted")->args.at(0), "0");
 }
 
 TEST_F(MatchTest, DecidedLevelIgnoresLateEnds) {
@@ -292,6 +305,126 @@ TEST_F(MatchTest, ScoreManager) {
   score.LoseStar();
   EXPECT_EQ(score.currentScore(), 8);
   EXPECT_EQ(score.currentStars, 1);
+}
+
+}  // namespace
+}  // namespace sr::testing
+
+namespace sr::testing {
+namespace {
+
+class MoreMatchTest : public FlowTest {
+ public:
+  void Play(const std::string& composition) {
+    Levels({{composition, ""}, {"A", ""}});
+    Counters(0, 0, 0);
+    LoadGame();
+    gm->StartGame();
+    Frames(2);
+  }
+};
+
+TEST_F(MoreMatchTest, GameSpeedIsReadWithADotWhateverTheLocale) {
+  struct Case {
+    const char* stored;
+    float speed;
+  };
+  // "0,5" is not a decimal here: the shipped default stands.
+  const Case cases[] = {{"0.5", 0.5f}, {" 1.25 ", 1.25f}, {"0,5", 0.7f}};
+  for (const Case& c : cases) {
+    db->SetRemoteSetting(keys::TimeScale, c.stored);
+    Play("A");
+    EXPECT_FLOAT_EQ(gm->normalTimeScale, c.speed) << c.stored;
+    EXPECT_FLOAT_EQ(Time::TimeScale(), c.speed) << c.stored;
+  }
+}
+
+TEST_F(MoreMatchTest, ForcedEndStopsTheCameraAndEndsThePhase) {
+  Play("A,B,A");
+  gm->EndPhase(true);  // phase 0 ends: the double-end window is open
+  ASSERT_TRUE(engine->StepUntil([&] { return gm->currentPhase->phaseIndex == 1; }, 10));
+  gm->currentPhase->ForceEndPhase();
+  EXPECT_TRUE(gm->waitingToEndPhase);
+  EXPECT_TRUE(gm->currentPhase->specialConditionsReached);
+  EXPECT_EQ(camera->calls.back(), "StopCameraMovementSlow 0.25");
+  Seconds(0.6f);  // 0.35 s of game time: inside the window, refused for now
+  EXPECT_EQ(gm->currentPhaseIndex, 1);
+  Seconds(2.0f);
+  EXPECT_EQ(gm->currentPhaseIndex, 2) << "retried once the window passed";
+  EXPECT_FALSE(gm->waitingToEndPhase);
+}
+
+TEST_F(MoreMatchTest, ConnectorsReleaseObjectsByCameraPosition) {
+  Play("c1,A");
+  EXPECT_EQ(camera->calls.back(), "ConnectorDisplacement 8.25");  // |0 - 4| + 5.25 - 1
+
+  // A connector after a phase: its objects wait for the camera, not for the one before.
+  Play("A,c1,B");
+  camera->speed = 0;  // the test moves the camera
+  gm->EndPhase(true);
+  ASSERT_TRUE(UntilPhaseReady());
+  ASSERT_TRUE(gm->currentPhase->isConnectionLevel);
+  FakeObject* o = Object(0);  // at x = 5
+  camera->transform().SetPosition({2.5f, 0, 0});
+  Frames(1);
+  EXPECT_FALSE(o->objectActivated);
+  camera->transform().SetPosition({3.5f, 0, 0});
+  Frames(1);
+  EXPECT_EQ(o->started, 1);
+  EXPECT_TRUE(o->lastFromCamera);
+  Frames(3);
+  EXPECT_EQ(o->started, 1);
+}
+
+TEST_F(MoreMatchTest, LastConnectorEndsTheLevelEarly) {
+  Play("A,c1");
+  gm->EndPhase(true);
+  ASSERT_TRUE(engine->StepUntil([&] { return gm->currentPhase->phaseIndex == 1; }, 10));
+  EXPECT_TRUE(gm->delayEndLevel);
+  EXPECT_TRUE(gm->currentPhase->earlyPhaseEnd);
+  EXPECT_EQ(camera->calls.back(), "SetTransitionState 8.75 false false");  // 5 + 5.25 - 1.5
+}
+
+TEST_F(MoreMatchTest, ChallengeResultsReplaceTheNormalOnes) {
+  Levels({{"A", ""}});
+  Counters(0, 4, 4);
+  GameManager::currentGameMode = GameMode::CHALLENGE;
+  GameManager::activeChallengeID = 1;
+  LoadGame();
+  Frames(2);
+  gm = GameManager::get();
+  ASSERT_TRUE(gm->areWePlaying);
+  gm->EndPhase(false);
+  EXPECT_TRUE(listener->Has("ChallengeWin"));
+  EXPECT_FALSE(listener->Has("ActivateFinalScene"));
+  EXPECT_FALSE(gm->areWePlaying);
+  EXPECT_EQ(Pref(keys::CurrentFakeLevel), 4);
+}
+
+TEST_F(MoreMatchTest, TutorialTextShowsInTheFirstPassOnly) {
+  Levels({{"A,Tuto", ""}, {"A", ""}});
+  for (int real : {0, 2}) {
+    Counters(real % 2, 0, real);
+    LoadGame();
+    gm->StartGame();
+    Frames(2);
+    gm->EndPhase(true);
+    ASSERT_TRUE(UntilPhaseReady()) << real;
+    EXPECT_EQ(listener->Has("Tuto Shoot!"), real == 0) << real;
+  }
+}
+
+TEST_F(MoreMatchTest, DevelopmentKeysOnlyInDevelopmentBuilds) {
+  Play("A,B");
+  Input input;
+  input.SetKey(Key::N, true);
+  input.BeginFrame();
+  gm->HandleDevKeys();
+#ifdef SR_DEV_BUILD
+  EXPECT_EQ(Pref(keys::CurrentFakeLevel), 1);
+#else
+  EXPECT_EQ(Pref(keys::CurrentFakeLevel), 0);
+#endif
 }
 
 }  // namespace
