@@ -80,6 +80,17 @@ TEST_F(AnimTest, BoolsDriveStatesAndPlayJumps) {
   EXPECT_TRUE(log.Contains("Flying"));
 }
 
+TEST_F(AnimTest, PausedGameStopsAnimatorsUnlessTheyRunOnRealTime) {
+  Animator& scaled = Person();
+  Animator& real = Person();
+  real.unscaledTime = true;
+  Time::SetTimeScale(0);
+  engine.StepFrames(6);
+  EXPECT_FLOAT_EQ(scaled.stateTime(), 0);
+  EXPECT_NEAR(real.stateTime(), 0.1f, 1e-4f);
+  Time::SetTimeScale(1);
+}
+
 TEST_F(AnimTest, ControllersFromJsonAndTheirErrors) {
   auto j = nlohmann::json::parse(R"({
     "name": "Door", "parameters": [{"name": "Open", "type": "Trigger"}, {"name": "Power", "type": "Float"}],

@@ -70,6 +70,7 @@ class Animator : public Component {
  public:
   std::string controllerName;  // setting "controller"
   float speed = 1;
+  bool unscaledTime = false;  // runs on real time (menus shown while the game is paused)
 
   static int StringToHash(std::string_view name);
 

@@ -147,7 +147,7 @@ bool Animator::Holds(const AnimCondition& c) const {
 
 void Animator::Update() {
   if (!controller_) return;
-  float dt = Time::DeltaTime() * speed;
+  float dt = (unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime()) * speed;
   const AnimState* cur = currentStateInfo();
   stateTime_ += dt * (cur ? cur->speed : 1);
   previousTime_ += dt;

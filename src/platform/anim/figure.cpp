@@ -258,6 +258,7 @@ void RegisterAnimComponents(ComponentRegistry& r) {
   r.Register<Animator>("Animator")
       .Field("controller", &Animator::controllerName)
       .Field("speed", &Animator::speed)
+      .Field("unscaledTime", &Animator::unscaledTime)
       .Operation("SetTrigger", &Animator::SetTriggerNamed)
       .Operation("ResetTrigger", &Animator::ResetTriggerNamed)
       .Operation("Play", &Animator::Play);

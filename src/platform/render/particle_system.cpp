@@ -41,7 +41,7 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Update() {
-  float dt = Time::DeltaTime();
+  float dt = unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime();
   if (playing_) {
     if (!burstDone_) {
       Emit(burstCount);

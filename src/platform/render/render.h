@@ -483,6 +483,7 @@ class ParticleSystem : public RendererComponent {
   float shapeRadius = 0.1f;  // spawn sphere
   float coneAngle = 180;     // spread around the object's up, degrees (180: every direction)
   bool destroyWhenFinished = false;
+  bool unscaledTime = false;  // simulates on real time (effects over a paused game)
 
   void Play();
   void Stop(bool clear = false);  // no more emission; living particles finish

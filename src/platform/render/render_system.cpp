@@ -202,6 +202,7 @@ void RegisterRenderComponents(ComponentRegistry& r) {
       .Field("shapeRadius", &ParticleSystem::shapeRadius)
       .Field("coneAngle", &ParticleSystem::coneAngle)
       .Field("destroyWhenFinished", &ParticleSystem::destroyWhenFinished)
+      .Field("unscaledTime", &ParticleSystem::unscaledTime)
       .Field("sortingOrder", SortingOrder<ParticleSystem>())
       .Operation("Play", &ParticleSystem::Play)
       .Operation("Stop", &ParticleSystem::Stop)
