@@ -216,6 +216,27 @@ TEST_F(Scene, CompoundChildrenAreHitAsThemselvesAndMoveWithTheBody) {
   EXPECT_EQ(hit.gameObject()->name(), "Floor");
 }
 
+TEST_F(Scene, DeactivatedObjectsLeaveTheSimulationAndComeBack) {
+  Floor();
+  GameObject& body = engine.CreateObject("Body");
+  body.transform().SetPosition({0, 3, 0});
+  Rigidbody& rb = body.AddComponent<Rigidbody>();
+  GameObject& part = engine.CreateObject("Part", &body.transform());
+  part.AddComponent<BoxCollider>();
+  engine.StepFrames(10);
+  float y = body.transform().position().y;
+  body.SetActive(false);
+  engine.StepFrames(30);
+  EXPECT_EQ(body.transform().position().y, y);  // frozen while away
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vec3::Down(), &hit));
+  EXPECT_EQ(hit.gameObject()->name(), "Floor");  // its collider left too
+  body.SetActive(true);
+  engine.StepFrames(120);
+  EXPECT_NEAR(body.transform().position().y, 0.5f, 0.02f);
+  EXPECT_EQ(part.GetComponent<Collider>()->attachedRigidbody(), &rb);
+}
+
 TEST_F(Scene, TriggerSwitchedOffAtRunTimeBecomesSolid) {
   GameObject& floor = Floor();
   floor.GetComponent<Collider>()->SetTrigger(true);

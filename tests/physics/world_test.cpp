@@ -325,6 +325,42 @@ TEST_F(Fixture, KinematicSwitchAtRunTime) {
   EXPECT_NEAR(b->pose().position.y, 0.5f, 0.02f);
 }
 
+TEST_F(Fixture, SleepWakeAndGravityFlag) {
+  Floor();
+  BodyImpl* resting = Ball({0, 0.5f, 0});
+  Run(120 * 4);
+  EXPECT_TRUE(resting->IsSleeping());
+  resting->WakeUp();
+  EXPECT_FALSE(resting->IsSleeping());
+  resting->Sleep();
+  resting->AddForce({0, 5, 0}, ForceMode::VelocityChange);  // a push wakes it
+  EXPECT_FALSE(resting->IsSleeping());
+  BodyImpl* floating = Ball({3, 2, 0});
+  floating->SetUseGravity(false);
+  Run(120);
+  EXPECT_EQ(floating->pose().position.y, 2);
+  floating->SetUseGravity(true);
+  Run(120);
+  EXPECT_LT(floating->pose().position.y, 1);
+}
+
+TEST_F(Fixture, ContinuousDetectionStopsWhatDiscreteLetsThrough) {
+  world.SetGravity({});
+  world.CreateCollider(Box({0.05f, 4, 4}), {{2, 0, 0}, {}}, Vec3::One(), 0, false, nullptr);
+  for (CollisionDetectionMode m :
+       {CollisionDetectionMode::Discrete, CollisionDetectionMode::ContinuousSpeculative}) {
+    BodyImpl* b = Ball({0, 0, 0}, 0.1f);
+    b->SetDetection(m);
+    b->SetVelocity({300, 0, 0});
+    Run(10);
+    if (m == CollisionDetectionMode::Discrete)
+      EXPECT_GT(b->pose().position.x, 2.5f);
+    else
+      EXPECT_LT(b->pose().position.x, 2.0f);
+    world.DestroyBody(b);
+  }
+}
+
 // A rope: all three linear axes limited.
 JointSettings Rope(float limit, float spring = 0, float damper = 0) {
   JointSettings s;

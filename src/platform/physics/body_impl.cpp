@@ -140,7 +140,6 @@ void BodyImpl::SetKinematic(bool k) {
     rb_->forceActivationState(ACTIVE_TAG);
     rb_->setDeactivationTime(0);
   }
-  hasTarget_ = false;
   rb_->setInterpolationWorldTransform(rb_->getWorldTransform());
   // Static and kinematic pairs are judged anew in the broadphase.
   Refilter();
@@ -195,10 +194,12 @@ void BodyImpl::Teleport(const Pose& p) {
   btTransform t = ToBt(p);
   rb_->setWorldTransform(t);
   rb_->setInterpolationWorldTransform(t);
-  if (rb_->getMotionState()) rb_->getMotionState()->setWorldTransform(t);
-  hasTarget_ = false;
   prevPose_ = currPose_ = p;
   if (!settings_.isKinematic) rb_->activate(true);
+  MovedByHand();
+}
+
+void BodyImpl::MovedByHand() {
   if (inWorld_) world_->bt().updateSingleAabb(rb_.get());
   for (ColliderImpl* c : colliders_)
     if (c->object_) {
@@ -207,24 +208,24 @@ void BodyImpl::Teleport(const Pose& p) {
     }
 }
 
+// A kinematic body is placed at once (queries see it there), but its previous pose stays
+// Bullet's reference, so the next step gives it the velocity of the move and it pushes.
 void BodyImpl::MovePosition(const Vec3& p) {
   if (!settings_.isKinematic) {
-    Teleport({p, hasTarget_ ? target_.rotation : pose().rotation});
+    Teleport({p, pose().rotation});
     return;
   }
-  if (!hasTarget_) target_ = pose();
-  target_.position = p;
-  hasTarget_ = true;
+  rb_->getWorldTransform().setOrigin(ToBt(p));
+  MovedByHand();
 }
 
 void BodyImpl::MoveRotation(const Quat& q) {
   if (!settings_.isKinematic) {
-    Teleport({hasTarget_ ? target_.position : pose().position, q});
+    Teleport({pose().position, q});
     return;
   }
-  if (!hasTarget_) target_ = pose();
-  target_.rotation = q.Normalized();
-  hasTarget_ = true;
+  rb_->getWorldTransform().setRotation(ToBt(q.Normalized()));
+  MovedByHand();
 }
 
 Vec3 BodyImpl::velocity() const {
@@ -356,13 +357,6 @@ void BodyImpl::WakeUp() {
 
 void BodyImpl::BeforeStep(float) {
   preStepVelocity_ = velocity();
-  if (settings_.isKinematic && hasTarget_) {
-    // Bullet derives the kinematic velocity from the last pose to this one.
-    rb_->setWorldTransform(ToBt(target_));
-    hasTarget_ = false;
-    for (ColliderImpl* c : colliders_)
-      if (c->object_) c->object_->setWorldTransform(c->LiveTransform());
-  }
 }
 
 void BodyImpl::AfterStep() {

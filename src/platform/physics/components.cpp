@@ -80,8 +80,8 @@ void Rigidbody::Sync() {
   if (!impl_ || t.changeCount() == seenChange_) return;
   seenChange_ = t.changeCount();
   phys::Pose p{t.position(), t.rotation()};
-  // A kinematic body moved by its transform sweeps there over the next step, so it
-  // pushes what is in the way; a long jump is a teleport.
+  // A kinematic body moved by its transform moves as by MovePosition, so the next step
+  // sees its speed and it pushes what is in the way; a long jump is a teleport.
   if (isKinematic_ && Vec3::Distance(p.position, impl_->pose().position) < 1.0f) {
     impl_->MovePosition(p.position);
     impl_->MoveRotation(p.rotation);

@@ -99,8 +99,8 @@ class Rigidbody : public Component {
   // The body's pose in the simulation (the transform may show an interpolated one).
   Vec3 position() const;
   Quat rotation() const;
-  // Kinematic bodies: reach the pose by the end of the next step, pushing what is in the
-  // way. Dynamic bodies: move there at once.
+  // Kinematic bodies: placed there at once, and the next step gives them the speed of the
+  // move, so they push what is in the way. Dynamic bodies: a teleport.
   void MovePosition(const Vec3& p);
   void MoveRotation(const Quat& q);
 

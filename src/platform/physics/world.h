@@ -189,7 +189,8 @@ class BodyImpl {
   Pose pose() const;
   // Moves the body at once, keeping its velocity (transform written by game code).
   void Teleport(const Pose& p);
-  // Kinematic: reach this pose over the next step, pushing what is in the way.
+  // Kinematic: placed there now, and moves there over the next step as far as contacts
+  // and joints see it (it pushes what is in the way). Dynamic: a teleport.
   void MovePosition(const Vec3& p);
   void MoveRotation(const Quat& q);
 
@@ -225,6 +226,7 @@ class BodyImpl {
   void ApplyMassProps();
   void ApplyFactors();
   void BeforeStep(float h);
+  void MovedByHand();  // bounds and trigger followers after a hand-made move
   void AfterStep();
 
   World* world_;
@@ -235,8 +237,6 @@ class BodyImpl {
   std::vector<ColliderImpl*> colliders_;
   bool shapeDirty_ = true;
   bool inWorld_ = false;
-  bool hasTarget_ = false;
-  Pose target_;
   Pose prevPose_, currPose_;
   Vec3 preStepVelocity_;
 };
