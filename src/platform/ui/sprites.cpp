@@ -119,7 +119,7 @@ std::vector<Recipe> Recipes() {
                      {[star](Vec2 p) { return Polygon(p, star); }, kGoldLight},
                  };
                }});
-  r.push_back({"star", 128, 0, [c] {
+  r.push_back({"star", 128, 0, [] {
                  auto star = StarPoints({0.5f, 0.47f}, 0.5f, 0.22f, 5);
                  return std::vector<Layer>{{[star](Vec2 p) { return Polygon(p, star) - 0.02f; }}};
                }});
