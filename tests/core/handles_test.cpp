@@ -171,3 +171,22 @@ TEST(Transforms, ChangeMarkerSeesParentMovesButNotSilentWriteBack) {
 
 }  // namespace
 }  // namespace sr
+
+#include <unordered_set>
+
+namespace sr {
+namespace {
+
+TEST(Handles, WorkAsHashKeys) {
+  Engine engine;
+  GameObject& a = CreateGameObject("A");
+  std::unordered_set<Ref<GameObject>> seen;
+  seen.insert(&a);
+  seen.insert(&a);
+  seen.insert(&CreateGameObject("B"));
+  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen.count(Ref<GameObject>(&a)));
+}
+
+}  // namespace
+}  // namespace sr

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 #include <vector>
 
@@ -49,16 +50,14 @@ class EngineObject {
   uint32_t slotIndex() const { return slot_; }
   uint32_t serial() const { return serial_; }
 
- private:
-  friend class Engine;
-  uint32_t slot_ = 0;
-  uint32_t serial_ = 0;
-  // Set on a template's objects while it is being copied: the copy of this object.
-  EngineObject* cloneTarget_ = nullptr;
-
- public:
+  // While a tree is being copied: the copy of this object (else null). Engine use.
   EngineObject* cloneTarget() const { return cloneTarget_; }
   void SetCloneTarget(EngineObject* t) { cloneTarget_ = t; }
+
+ private:
+  uint32_t slot_ = 0;
+  uint32_t serial_ = 0;
+  EngineObject* cloneTarget_ = nullptr;
 };
 
 // A handle to a GameObject or a Component (T derives from EngineObject). Reads as empty
@@ -89,11 +88,11 @@ class Ref {
   bool IsEmpty() const { return Get() == nullptr; }
   void Reset() { index_ = serial_ = 0; }
 
-  // Same target (both empty counts as the same).
+  // The same handle (a live target is always reached through the same one). Compare
+  // Get() results to ask whether two handles are both empty.
   template <class U>
   bool operator==(const Ref<U>& o) const {
-    return Get() == nullptr ? o.Get() == nullptr
-                            : (index_ == o.rawIndex() && serial_ == o.rawSerial());
+    return index_ == o.rawIndex() && serial_ == o.rawSerial();
   }
   bool operator==(const T* p) const { return Get() == p; }
 
@@ -115,3 +114,11 @@ class Ref {
 };
 
 }  // namespace sr
+
+// Handles as keys of hashed containers (same target, same hash).
+template <class T>
+struct std::hash<sr::Ref<T>> {
+  size_t operator()(const sr::Ref<T>& r) const noexcept {
+    return std::hash<uint64_t>()((uint64_t{r.rawIndex()} << 32) | r.rawSerial());
+  }
+};
