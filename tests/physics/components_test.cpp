@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/core/core.h"
+#include "platform/log/log.h"
 #include "platform/physics/physics.h"
 
 namespace sr {
@@ -265,6 +266,24 @@ TEST_F(Scene, MeshCollidersAsStaticGroundAndAsHullOfABody) {
   EXPECT_NEAR(p.x - at.x, 1, 0.02f) << at.x << " " << at.y << " " << at.z;
 }
 
+TEST_F(Scene, JointWithoutConnectedBodyHangsFromTheWorld) {
+  GameObject& ball = Ball({1, 4, 0}, 0.25f);
+  ball.GetComponent<Rigidbody>()->SetDrag(2);
+  ConfigurableJoint& j = ball.AddComponent<ConfigurableJoint>();
+  j.SetAutoConfigureConnectedAnchor(false);
+  j.SetConnectedAnchor({0, 5, 0});  // world space without a connected body
+  j.SetXMotion(JointMotion::Limited);
+  j.SetYMotion(JointMotion::Limited);
+  j.SetZMotion(JointMotion::Limited);
+  j.SetLinearLimit({2, 0, 0});
+  j.SetConnectedBody(nullptr);
+  engine.StepFrames(60 * 8);
+  Vec3 p = ball.transform().position();
+  EXPECT_NEAR(p.x, 0, 0.02f);
+  EXPECT_NEAR(p.y, 3, 0.02f);
+  EXPECT_NEAR(Vec3::Distance(j.ConnectedAnchorWorldPosition(), {0, 5, 0}), 0, 1e-4f);
+}
+
 TEST_F(Scene, QueriesSeeComponentsAndReturnHandles) {
   GameObject& wall = engine.CreateObject("Wall");
   wall.transform().SetPosition({0, 0, 5});
@@ -347,6 +366,28 @@ TEST(PhysicsFiles, TemplatesDeclareBodiesCollidersAndJoints) {
   EXPECT_EQ(joint->connectedBody(), rb);  // re-pointed into the copy
   EXPECT_EQ(joint->linearLimit().limit, 1.5f);
   EXPECT_EQ(joint->linearLimitSpring().spring, 20);
+}
+
+TEST(PhysicsFiles, BadShapeSettingsLogOneErrorAndFallBack) {
+  TempAssets assets;
+  assets.Write("templates/Odd.json", R"({
+    "name": "Odd",
+    "components": [{"type": "CapsuleCollider", "direction": 7}],
+    "children": [{"name": "Pot", "components": [{"type": "MeshCollider", "mesh": "Teapot"}]}]
+  })");
+  EngineConfig cfg;
+  cfg.assetDir = assets.dir_;
+  Engine engine(cfg);
+  RegisterPhysicsComponents(engine.registry());
+  LogCapture log;
+  GameObject* odd = Instantiate(*engine.GetTemplate("Odd"), {}, {});
+  ASSERT_NE(odd, nullptr);
+  EXPECT_EQ(log.Count("capsule direction 7"), 1u);
+  EXPECT_EQ(log.Count("no built-in mesh 'Teapot'"), 1u);
+  EXPECT_EQ(odd->GetComponent<CapsuleCollider>()->direction(), 1);
+  RaycastHit hit;
+  EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vec3::Down(), &hit));  // the capsule is there
+  EXPECT_NEAR(hit.distance, 4, 1e-3f);
 }
 
 }  // namespace

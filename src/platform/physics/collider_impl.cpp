@@ -52,7 +52,7 @@ void ColliderImpl::BuildShape() {
   std::unique_ptr<btCollisionShape> shape;
   switch (desc_.type) {
     case ShapeType::Box: {
-      Vec3 h = Vec3::Scale(desc_.size, s) * 0.5f;
+      Vec3 h = Vec3::Scale(AbsScale(desc_.size), s) * 0.5f;
       h = Vec3::Max(h, {1e-4f, 1e-4f, 1e-4f});
       auto box = std::make_unique<btBoxShape>(ToBt(h));
       // Bullet keeps the margin inside the box; keep it small for thin boxes.
@@ -62,14 +62,14 @@ void ColliderImpl::BuildShape() {
     }
     case ShapeType::Sphere:
       shape = std::make_unique<btSphereShape>(
-          std::max(1e-4f, desc_.radius * std::max({s.x, s.y, s.z})));
+          std::max(1e-4f, std::fabs(desc_.radius) * std::max({s.x, s.y, s.z})));
       break;
     case ShapeType::Capsule: {
       int axis = std::clamp(desc_.direction, 0, 2);
       float axial = s[axis];
       float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
-      float r = std::max(1e-4f, desc_.radius * across);
-      float half = std::max(0.0f, desc_.height * axial * 0.5f - r);
+      float r = std::max(1e-4f, std::fabs(desc_.radius) * across);
+      float half = std::max(0.0f, std::fabs(desc_.height) * axial * 0.5f - r);
       if (axis == 0)
         shape = std::make_unique<btCapsuleShapeX>(r, half * 2);
       else if (axis == 2)

@@ -358,6 +358,13 @@ void CapsuleCollider::SetDirection(int d) {
   direction_ = std::clamp(d, 0, 2);
   ShapeChanged();
 }
+void CapsuleCollider::Awake() {
+  if (direction_ < 0 || direction_ > 2) {
+    LogError("physics: '{}' capsule direction {} is not 0, 1 or 2; using 1 (y)",
+             gameObject().Path(), direction_);
+    direction_ = 1;
+  }
+}
 void CapsuleCollider::Describe(phys::ShapeDesc& d) const {
   d.type = phys::ShapeType::Capsule;
   d.radius = radius_;

@@ -227,6 +227,8 @@ class CapsuleCollider : public Collider {
   int direction() const { return direction_; }  // 0 x, 1 y, 2 z
   void SetDirection(int d);
 
+  void Awake() override;
+
  private:
   friend void RegisterPhysicsComponents(ComponentRegistry& r);
   void Describe(phys::ShapeDesc& d) const override;
