@@ -311,6 +311,8 @@ class GLBackend final : public RenderBackend {
   }
 
   std::vector<uint8_t> ReadPixels(int w, int h) override {
+    if (outW_ <= 0 || outH_ <= 0 || w <= 0 || h <= 0)  // a minimised window shows nothing
+      return std::vector<uint8_t>(static_cast<size_t>(std::max(w, 0)) * std::max(h, 0) * 4, 0);
     std::vector<uint8_t> px(static_cast<size_t>(outW_) * outH_ * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);

@@ -297,7 +297,8 @@ class Renderer {
 
   // Draws one frame: every camera of `frame` (render-texture cameras first), then the quads.
   void Render(const RenderFrame& frame);
-  // The last frame drawn (the null back end's record of what it would have drawn).
+  // The last frame drawn (the null back end's record of what it would have drawn). Its mesh
+  // and material pointers hold until the scene changes: read it right after the frame.
   const RenderFrame& LastFrame() const { return lastFrame_; }
   int FramesRendered() const { return framesRendered_; }
 
