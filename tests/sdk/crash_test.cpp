@@ -15,7 +15,9 @@ namespace {
 
 class CrashReportTest : public SaveDirTest {};
 
-[[noreturn]] void CrashChild(const std::filesystem::path& dir, int how) {
+// The null store is the point: no sanitizer report in its way.
+[[noreturn]] __attribute__((no_sanitize("undefined"))) void CrashChild(
+    const std::filesystem::path& dir, int how) {
   SetLogPrintLevel(LogLevel::Error);
   LogInfo("before the reporter");
   LocalCrashReporter reporter;
