@@ -197,6 +197,11 @@ void Engine::Step() {
 }
 
 void Engine::Step(float realSeconds) {
+  if (stepping_) {
+    LogError("Engine::Step called from inside a frame; ignored");
+    return;
+  }
+  stepping_ = true;
   Clock& k = clock_;
   k.unscaledDeltaTime = realSeconds;
   k.deltaTime = realSeconds * k.timeScale;
@@ -238,6 +243,7 @@ void Engine::Step(float realSeconds) {
   EndOfFrame();
   for (auto& s : systems_) s->EndOfFrame();
   for (auto& s : systems_) s->Draw();
+  stepping_ = false;
 }
 
 void Engine::StepFrames(int n) {

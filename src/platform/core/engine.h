@@ -314,6 +314,7 @@ class Engine {
   std::vector<GameObject*> roots_;
   std::vector<SceneEntry> buildList_;
   int activeScene_ = -1;
+  bool stepping_ = false;
   std::unique_ptr<Impl> impl_;
 };
 
