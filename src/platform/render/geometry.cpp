@@ -2,6 +2,14 @@
 
 namespace sr {
 
+StripStyle GradientStrip(float w0, float w1, Color c0, Color c1, bool tile) {
+  StripStyle s;
+  s.width = [w0, w1](float t) { return Lerp(w0, w1, t); };
+  s.color = [c0, c1](float t) { return Color::Lerp(c0, c1, t); };
+  s.tile = tile;
+  return s;
+}
+
 void AppendStrip(std::vector<Vertex3D>& out, const std::vector<Vec3>& pts, const StripStyle& style,
                  const Vec3& viewPos, const Vec3& viewUp) {
   size_t n = pts.size();

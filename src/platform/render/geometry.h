@@ -14,6 +14,10 @@ struct StripStyle {
   bool tile = false;  // u counts world units; otherwise it runs 0..1 over the strip
 };
 
+// Width and colour running linearly from start to end.
+StripStyle GradientStrip(float startWidth, float endWidth, Color startColor, Color endColor,
+                         bool tile = false);
+
 // Two triangles per segment, turned towards viewPos.
 void AppendStrip(std::vector<Vertex3D>& out, const std::vector<Vec3>& points,
                  const StripStyle& style, const Vec3& viewPos, const Vec3& viewUp);
@@ -24,5 +28,14 @@ void AppendQuad(std::vector<Vertex3D>& out, const Vec3& centre, const Vec3& righ
 
 // Bounds around points, grown by `pad` on every side.
 Bounds PointBounds(const std::vector<Vec3>& points, float pad);
+
+// Bounds around the positions of items (`pos(item)`); around `fallback` when there are none.
+template <class Items, class Pos>
+Bounds PointBoundsOf(const Items& items, Pos pos, const Vec3& fallback, float pad) {
+  std::vector<Vec3> pts;
+  for (const auto& item : items) pts.push_back(pos(item));
+  if (pts.empty()) pts.push_back(fallback);
+  return PointBounds(pts, pad);
+}
 
 }  // namespace sr

@@ -33,12 +33,10 @@ Bounds LineRenderer::bounds() const {
 void LineRenderer::Collect(DrawCollector& out) {
   if (positions.size() < 2 || !out.facing) return;
   TriangleBatch& b = out.NewBatch(&activeMaterial(), sortingOrder);
-  StripStyle style;
-  style.width = [this](float t) { return Lerp(startWidth, endWidth, t); };
-  style.color = [this](float t) { return Color::Lerp(startColor, endColor, t); };
-  style.tile = textureMode == LineTextureMode::Tile;
-  AppendStrip(b.vertices, WorldPoints(*this), style, out.facing->position,
-              out.facing->rotation * Vec3::Up());
+  AppendStrip(b.vertices, WorldPoints(*this),
+              GradientStrip(startWidth, endWidth, startColor, endColor,
+                            textureMode == LineTextureMode::Tile),
+              out.facing->position, out.facing->rotation * Vec3::Up());
 }
 
 // ---- TrailRenderer
@@ -63,10 +61,9 @@ void TrailRenderer::LateUpdate() {
 }
 
 Bounds TrailRenderer::bounds() const {
-  std::vector<Vec3> pts;
-  for (const Point& p : points_) pts.push_back(p.pos);
-  if (pts.empty()) pts.push_back(transform().position());
-  return PointBounds(pts, std::max(startWidth, endWidth) * 0.5f);
+  return PointBoundsOf(
+      points_, [](const Point& p) { return p.pos; }, transform().position(),
+      std::max(startWidth, endWidth) * 0.5f);
 }
 
 void TrailRenderer::Collect(DrawCollector& out) {
@@ -75,10 +72,8 @@ void TrailRenderer::Collect(DrawCollector& out) {
   std::vector<Vec3> pts;
   for (auto it = points_.rbegin(); it != points_.rend(); ++it) pts.push_back(it->pos);
   TriangleBatch& b = out.NewBatch(&activeMaterial(), sortingOrder);
-  StripStyle style;
-  style.width = [this](float t) { return Lerp(startWidth, endWidth, t); };
-  style.color = [this](float t) { return Color::Lerp(startColor, endColor, t); };
-  AppendStrip(b.vertices, pts, style, out.facing->position, out.facing->rotation * Vec3::Up());
+  AppendStrip(b.vertices, pts, GradientStrip(startWidth, endWidth, startColor, endColor),
+              out.facing->position, out.facing->rotation * Vec3::Up());
 }
 
 }  // namespace sr

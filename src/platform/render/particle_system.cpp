@@ -74,10 +74,9 @@ void ParticleSystem::Update() {
 }
 
 Bounds ParticleSystem::bounds() const {
-  std::vector<Vec3> pts;
-  for (const Particle& p : particles_) pts.push_back(p.pos);
-  if (pts.empty()) pts.push_back(transform().position());
-  return PointBounds(pts, std::max(startSize, endSize) * 0.5f);
+  return PointBoundsOf(
+      particles_, [](const Particle& p) { return p.pos; }, transform().position(),
+      std::max(startSize, endSize) * 0.5f);
 }
 
 void ParticleSystem::Collect(DrawCollector& out) {
