@@ -47,13 +47,14 @@ void GameManager::Awake() {
   SetTimeScale(normalTimeScale);
   mainCam = Camera::main();
   followCamera = mainCam ? mainCam->GetComponent<FlowCamera>() : nullptr;
-  if (!followCamera) followCamera = FindObjectOfType<FlowCamera>();
+  if (!followCamera) followCamera = FindObjectOfType<FlowCamera>(true);
   objectsToAutoAim.clear();
   ReasignateCorrectIndex();
   LoadLevel();
 }
 
 void GameManager::Start() {
+  if (!mainCam) mainCam = Camera::main();
   // A challenge starts without the start button.
   if (IsChallengeMode() && !reloadRequested_) {
     Tell([](FlowListener& l) { l.OnStartGamePress(); });
@@ -70,6 +71,8 @@ void GameManager::OnDestroy() {
 DbManager& GameManager::db() {
   if (DbManager* shared = database.get()) return *shared;
   if (DbManager* scene = DbManager::get()) return *scene;
+  // The scene's manager may sit after this object and not be switched on yet.
+  if (DbManager* later = FindObjectOfType<DbManager>(true)) return *later;
   if (!ownDb_) ownDb_ = std::make_unique<DbManager>();
   return *ownDb_;
 }

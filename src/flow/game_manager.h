@@ -138,17 +138,18 @@ class GameManager : public Component {
   // ---- services the flow talks to
   DbManager& db();
   ItemSource* items();
-  // Calls fn on every active FlowListener.
+  // Calls fn on every FlowListener of the scene and the kept objects, inactive ones too
+  // (a closed panel still hears that it must open).
   template <class Fn>
-  void Tell(Fn&& fn) {
+  static void Tell(Fn&& fn) {
     std::vector<FlowListener*> listeners;
-    FindObjectsOfType(listeners);
+    FindObjectsOfType(listeners, true);
     for (FlowListener* l : listeners) fn(*l);
   }
   template <class Fn>
-  bool AnyListener(Fn&& fn) {
+  static bool AnyListener(Fn&& fn) {
     std::vector<FlowListener*> listeners;
-    FindObjectsOfType(listeners);
+    FindObjectsOfType(listeners, true);
     for (FlowListener* l : listeners)
       if (fn(*l)) return true;
     return false;

@@ -4,27 +4,18 @@
 
 namespace sr {
 
-namespace {
-template <class Fn>
-void TellListeners(Fn&& fn) {
-  std::vector<FlowListener*> listeners;
-  FindObjectsOfType(listeners);
-  for (FlowListener* l : listeners) fn(*l);
-}
-}  // namespace
-
 void ScoreManager::SetCurrentScore(int score) {
   currentScore_ = score;
-  TellListeners([score](FlowListener& l) { l.RefreshScore(score); });
+  GameManager::Tell([score](FlowListener& l) { l.RefreshScore(score); });
 }
 
 void ScoreManager::AddScore(int n) {
-  TellListeners([](FlowListener& l) { l.PlayCurrencyRise(); });
+  GameManager::Tell([](FlowListener& l) { l.PlayCurrencyRise(); });
   SetCurrentScore(currentScore_ + n);
 }
 
 void ScoreManager::EarnStar() {
-  TellListeners([](FlowListener& l) { l.PlayCurrencyRise(); });
+  GameManager::Tell([](FlowListener& l) { l.PlayCurrencyRise(); });
   ++currentStars;
 }
 

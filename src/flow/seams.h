@@ -90,8 +90,8 @@ class ItemSource : public Component {
 };
 
 // Screens, sound, hero, chest, final scene, challenge screens and rating prompt. The game
-// manager calls every FlowListener active in the scene (kept objects included); each
-// overrides the calls it handles. Queries answer true when any listener does.
+// manager calls every FlowListener of the scene and the kept objects, inactive ones
+// included; each overrides the calls it handles. Queries answer true when any listener does.
 class FlowListener : public Component {
  public:
   // Main screen and HUD.

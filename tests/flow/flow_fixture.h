@@ -14,7 +14,9 @@
 #include "flow/flow.h"
 #include "platform/core/core.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/render.h"
 #include "platform/sdk/sdk.h"
+#include "platform/tween/transform_tweens.h"
 
 namespace sr::testing {
 
@@ -79,6 +81,7 @@ class FakeListener : public FlowListener {
   }
   void SetPauseState(bool p) override { calls.push_back(p ? "Paused" : "Resumed"); }
   void PlayLoose() override { calls.push_back("PlayLoose"); }
+  void PlayTerremoto() override { calls.push_back("PlayTerremoto"); }
   bool ChestsEnabled() const override { return chests; }
   void OpenChestPanel() override { calls.push_back("OpenChestPanel"); }
   void ActivateFinalScene() override { calls.push_back("ActivateFinalScene"); }
@@ -115,6 +118,7 @@ class FlowTest : public ::testing::Test {
     EngineConfig config;
     config.assetDir = SR_FLOW_FIXTURES;
     engine = std::make_unique<Engine>(config);
+    AddTweenSystem(*engine);
     GameManager::database = db.get();
     LayerMask::SetLayerName(8, "CharacterObjective");
     LayerMask::SetLayerName(9, "NotPickableInteractive");
@@ -145,6 +149,10 @@ class FlowTest : public ::testing::Test {
   // loads the level at creation).
   void BuildGameScene() {
     GameObject& cam = CreateGameObject("Main Camera");
+    if (withRenderCamera) {
+      cam.SetTag("MainCamera");
+      cam.AddComponent<Camera>();
+    }
     camera = &cam.AddComponent<FakeCamera>();
     GameObject& ui = CreateGameObject("UI");
     listener = &ui.AddComponent<FakeListener>();
@@ -212,6 +220,7 @@ class FlowTest : public ::testing::Test {
   FakeListener* listener = nullptr;
   FakeItems* items = nullptr;
   bool chestsEnabled = false;
+  bool withRenderCamera = false;
   std::vector<LoopCandySettings> candySettings;
   std::vector<LoopKeySettings> keySettings;
   int candyLoop = 0;

@@ -429,3 +429,49 @@ TEST_F(MoreMatchTest, DevelopmentKeysOnlyInDevelopmentBuilds) {
 
 }  // namespace
 }  // namespace sr::testing
+
+namespace sr::testing {
+namespace {
+
+class CameraMatchTest : public FlowTest {
+ public:
+  void SetUp() override {
+    FlowTest::SetUp();
+    withRenderCamera = true;
+  }
+  void Load(const std::string& composition) {
+    Levels({{composition, ""}, {"A", ""}});
+    Counters(0, 0, 0);
+    LoadGame();
+    ASSERT_TRUE(gm->mainCam);
+  }
+};
+
+TEST_F(CameraMatchTest, SuperBossPhaseZoomsBeforePlayStarts) {
+  Load("SB,A");
+  gm->StartGame();
+  Frames(2);
+  EXPECT_FALSE(gm->areWePlaying) << "the camera moves first";
+  gm->StartGame();  // a second press during the move changes nothing
+  Seconds(1.5f / 0.7f + 0.1f);
+  EXPECT_TRUE(gm->areWePlaying);
+  EXPECT_TRUE(listener->Has("PlayTerremoto"));
+  EXPECT_EQ(listener->Count("PlayTerremoto"), 1);
+  Vec3 spot = gm->currentPhase->superBossCamPosition->transform().position();
+  EXPECT_NEAR((gm->mainCam->transform().position() - spot).Length(), 0, 1e-3);
+}
+
+TEST_F(CameraMatchTest, EarthquakeShakesUntilThePhaseEnds) {
+  Load("EQ,A");
+  const Vec3 rest = gm->mainCam->transform().position();
+  gm->StartGame();
+  Frames(2);
+  EXPECT_TRUE(gm->earthquakeTween.IsActive());
+  Seconds(1.5f);
+  EXPECT_GT((gm->mainCam->transform().position() - rest).Length(), 0);
+  gm->EndPhase(true);
+  EXPECT_FALSE(gm->earthquakeTween.IsActive());
+}
+
+}  // namespace
+}  // namespace sr::testing
