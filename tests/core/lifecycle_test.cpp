@@ -183,3 +183,65 @@ TEST(Events, ListenersMayRemoveThemselvesWhileTheEventRuns) {
 
 }  // namespace
 }  // namespace sr
+
+namespace sr {
+namespace {
+
+// The whole frame, as modules and components see it.
+struct OrderSystem : EngineSystem {
+  test::Journal* j;
+  explicit OrderSystem(test::Journal* journal) : j(journal) {}
+  void BeginFrame() override { j->Add("sys:Begin"); }
+  void FixedStep(float dt) override { j->Add(dt == 1.0f / 120 ? "sys:Fixed" : "sys:FixedBadDt"); }
+  void TweenUpdate() override { j->Add("sys:Tweens"); }
+  void AfterUpdates() override { j->Add("sys:After"); }
+  void EndOfFrame() override { j->Add("sys:End"); }
+  void Draw() override { j->Add("sys:Draw"); }
+  void SceneUnloaded(int i) override { j->Add("sys:Unloaded" + std::to_string(i)); }
+  void SceneLoaded(int i) override { j->Add("sys:Loaded" + std::to_string(i)); }
+};
+
+class SequenceRecorder : public test::Recorder {
+ public:
+  Sequence Loop() {
+    while (true) {
+      co_await NextFrame();
+      Log("Seq");
+      co_await WaitEndOfFrame();
+      Log("SeqEnd");
+    }
+  }
+  Sequence Physics() {
+    co_await WaitFixedStep();
+    Log("SeqFixed");
+  }
+};
+
+TEST(Frame, OrderOfModulesComponentsAndSequences) {
+  Engine engine;
+  test::Journal journal;
+  test::Recorder::journal = &journal;
+  engine.AddSystem<OrderSystem>(&journal);
+  auto& r = CreateGameObject("A").AddComponent<SequenceRecorder>();
+  r.label = "a";
+  engine.Step();  // Start
+  r.StartSequence(r.Loop());
+  r.StartSequence(r.Physics());
+  Time::SetTimeScale(0.5f);  // one fixed step per frame
+  journal.lines.clear();
+  engine.Step();
+  EXPECT_EQ(journal.Joined(),
+            "sys:Begin a:Fixed sys:Fixed a:SeqFixed a:Update a:Seq sys:Tweens a:Late a:After "
+            "sys:After a:SeqEnd sys:End sys:Draw");
+  test::Recorder::journal = nullptr;
+
+  journal.lines.clear();
+  engine.SetBuildList({{"Zero", "", nullptr}, {"One", "", nullptr}});
+  SceneManager::LoadScene(1);
+  engine.Step();
+  EXPECT_NE(journal.Joined().find("sys:Unloaded-1 sys:Loaded1 sys:End"), std::string::npos)
+      << journal.Joined();
+}
+
+}  // namespace
+}  // namespace sr
