@@ -189,3 +189,37 @@ TEST_F(UiDraw, PicturesFromTheSpriteFolderJoinThePage) {
 
 }  // namespace
 }  // namespace sr
+
+namespace sr {
+namespace {
+
+TEST_F(UiDraw, TextsStayValidWhenTheGlyphPageFillsMidFrame) {
+  GameObject& canvas = NewCanvas();
+  std::vector<Text*> texts;
+  for (int i = 0; i < 40; ++i) {
+    GameObject& o =
+        NewElement(canvas, "T", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {4000, 600}});
+    Text& t = o.AddComponent<Text>();
+    t.text = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    t.fontSize = float(30 + 9 * i);  // many raster sizes: more than one page holds
+    t.wrap = false;
+    texts.push_back(&t);
+  }
+  const uint32_t before = ui->glyphs().generation();
+  ui->BuildQuads();
+  ASSERT_NE(ui->glyphs().generation(), before);  // the page did fill up
+  // Every text's glyphs are where the current page has them.
+  for (Text* t : texts) {
+    const RectTransform* rt = t->GetComponent<RectTransform>();
+    float scale = (rt->localToScreen().ScaleX() + rt->localToScreen().ScaleY()) / 2;
+    TextLayoutResult now = LayoutText(ui->glyphs(), t->text, t->style(), rt->rect(), scale);
+    ASSERT_EQ(now.glyphs.size(), t->lastLayout().glyphs.size());
+    for (size_t g = 0; g < now.glyphs.size(); ++g) {
+      EXPECT_FLOAT_EQ(now.glyphs[g].uv.x, t->lastLayout().glyphs[g].uv.x) << t->fontSize;
+      EXPECT_FLOAT_EQ(now.glyphs[g].uv.y, t->lastLayout().glyphs[g].uv.y) << t->fontSize;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sr

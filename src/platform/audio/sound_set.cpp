@@ -190,7 +190,7 @@ ClipRef Click(std::string_view name, float freq, float decay) {
 }
 
 ClipRef ErrorBuzz(std::string_view name) {
-  return Render(name, 0.32f, 0.55f, [=](float t, uint32_t) {
+  return Render(name, 0.32f, 0.4f, [=](float t, uint32_t) {
     float gate = (t < 0.12f) || (t > 0.17f && t < 0.3f) ? 1.0f : 0.0f;
     return gate * (Square(150 * t) + 0.5f * Square(151.5f * t));
   });
@@ -240,7 +240,7 @@ ClipRef Cocoon(std::string_view name) {
 
 ClipRef Honk(std::string_view name, float f1, float f2, float length) {
   OnePole lp;
-  return Render(name, length, 0.6f, [=](float t, uint32_t) mutable {
+  return Render(name, length, 0.42f, [=](float t, uint32_t) mutable {
     float env = std::min(1.0f, t / 0.02f) * std::min(1.0f, (length - t) / 0.05f);
     return lp.LowPass(Square(f1 * t) + Square(f2 * t), 2000) * env;
   });

@@ -346,7 +346,14 @@ void UiSystem::EnsureTextures() {
 std::vector<Quad2D> UiSystem::BuildQuads() {
   EnsureTextures();
   std::vector<Quad2D> quads;
+  const uint32_t generation = glyphs_->generation();
   Pass(&quads);
+  if (glyphs_->generation() != generation) {
+    // The glyph page filled up and was rebuilt mid-pass: texts drawn before that point at
+    // the old page, so lay everything out once more.
+    quads.clear();
+    Pass(&quads);
+  }
   // Pictures loaded during the pass (first use of a sprite file) go up now.
   if (renderer_ && spriteTexture_ && spritesUploaded_ != sprites_->version()) {
     renderer_->UpdateTexture(spriteTexture_, 0, 0, SpriteAtlas::kSize, SpriteAtlas::kSize,
