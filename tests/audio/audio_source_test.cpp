@@ -54,6 +54,7 @@ TEST_F(AudioSources, SilencedMixerRecordsZeroGainAndTimeAdvances) {
   ASSERT_EQ(audio().played().size(), 1u);
   EXPECT_EQ(audio().played()[0].gain, 0.0f);
   EXPECT_NEAR(audio().played()[0].time, 1.0, 1e-6);
+  EXPECT_EQ(audio().played()[0].frame, 60);
   auto& device = static_cast<SilentAudioDevice&>(audio().device());
   engine.Step();
   EXPECT_EQ(device.lastPeak(), 0.0f);

@@ -93,7 +93,8 @@ struct PlayRecord {
   float gain = 0;    // volume times the mixer chain at the time of the call
   float pitch = 1;
   bool loop = false;
-  double time = 0;  // AudioSystem time, real seconds
+  double time = 0;     // AudioSystem time, real seconds
+  int64_t frame = -1;  // the engine's frame count when it started (-1 without an engine)
 };
 
 // Where mixed samples go.

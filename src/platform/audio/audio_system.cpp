@@ -111,7 +111,7 @@ VoiceHandle AudioSystem::Play(const PlayRequest& r) {
   if (!r.clip || r.clip->samples.empty()) return {};
   AudioMixer& mixer = Mixer(r.mixer);
   played_.push_back({r.clip->name, r.sourceName, mixer.name(), r.volume, r.volume * mixer.Gain(),
-                     r.pitch, r.loop, time_});
+                     r.pitch, r.loop, time_, Engine::Current() ? Time::FrameCount() : -1});
   // Keep the record bounded over long autoplay runs.
   if (played_.size() > 8192) played_.erase(played_.begin(), played_.begin() + 4096);
 
