@@ -245,3 +245,38 @@ TEST(Frame, OrderOfModulesComponentsAndSequences) {
 
 }  // namespace
 }  // namespace sr
+
+namespace sr {
+namespace {
+
+// OnDestroy that tries to bring its object or itself back.
+class Reviver : public Component {
+ public:
+  bool wholeObject = true;
+  int updates = 0;
+  void Update() override { ++updates; }
+  void OnDestroy() override {
+    if (wholeObject)
+      gameObject().SetActive(true);
+    else
+      SetEnabled(true);
+  }
+};
+
+TEST(Destroying, OnDestroyCannotReviveWhatIsGoing) {
+  Engine engine;
+  GameObject& o = CreateGameObject("A");
+  Ref<Reviver> whole = &o.AddComponent<Reviver>();
+  GameObject& k = CreateGameObject("K");
+  Reviver& part = k.AddComponent<Reviver>();
+  part.wholeObject = false;
+  engine.Step();
+  Destroy(&o);
+  Destroy(&part);
+  engine.StepFrames(3);  // would touch freed memory if either came back
+  EXPECT_FALSE(whole);
+  EXPECT_EQ(k.GetComponent<Reviver>(), nullptr);
+}
+
+}  // namespace
+}  // namespace sr

@@ -9,7 +9,7 @@ namespace sr {
 Component::~Component() = default;
 
 void Component::SetEnabled(bool e) {
-  if (enabled_ == e) return;
+  if (enabled_ == e || dying_) return;
   enabled_ = e;
   if (!owner_->activeInHierarchy()) return;
   if (e && !live_)

@@ -106,6 +106,7 @@ class Component : public EngineObject {
   bool live_ = false;  // OnEnable ran and OnDisable has not
   bool startQueued_ = false;
   bool destroying_ = false;
+  bool dying_ = false;  // being torn down now: never enabled again
   uint32_t phaseMask_ = 0;
   uint32_t phaseSlot_[4] = {UINT32_MAX, UINT32_MAX, UINT32_MAX, UINT32_MAX};
   uint32_t firstSequence_ = UINT32_MAX;

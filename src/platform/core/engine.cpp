@@ -463,6 +463,7 @@ void Engine::CallOnDestroy(GameObject& o) {
 void Engine::DestroyNow(GameObject& o, bool detach) {
   o.destroying_ = true;
   if (o.activeInHierarchy_) Deactivate(o);
+  o.dying_ = true;  // an OnDestroy below cannot bring it back
   CallOnDestroy(o);
   if (detach) {
     if (o.transform_.parent_) {
@@ -480,6 +481,7 @@ void Engine::DestroyNow(GameObject& o, bool detach) {
 
 void Engine::DestroyComponentNow(Component& c) {
   if (c.live_) ComponentDisable(c);
+  c.dying_ = true;
   StopOwnerSequences(*impl_, c);
   if (c.awoken_) {
     c.awoken_ = false;

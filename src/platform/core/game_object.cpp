@@ -40,6 +40,7 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::RefreshActive() {
+  if (dying_) return;
   bool should = activeSelf_ && ParentActive();
   if (should && !activeInHierarchy_)
     Engine::Get().Activate(*this);

@@ -92,6 +92,7 @@ class GameObject final : public EngineObject {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroying_ = false;
+  bool dying_ = false;      // being torn down now: never active again
   bool awakeDone_ = false;  // components created on first activation
   ObjectHome home_ = ObjectHome::Scene;
   Transform transform_{this};
