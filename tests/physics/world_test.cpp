@@ -456,6 +456,21 @@ TEST_F(Fixture, AngularLimitStopsTheTwist) {
   EXPECT_NEAR(angle, 30, 2);
 }
 
+TEST_F(Fixture, JointBetweenKinematicBodiesWaitsUntilOneTurnsDynamic) {
+  BodySettings k;
+  k.isKinematic = true;
+  BodyImpl* anchor = world.CreateBody({{0, 5, 0}, {}}, k);
+  BodyImpl* load = world.CreateBody({{1, 5, 0}, {}}, k);
+  world.CreateCollider(Sphere(0.25f), {}, Vec3::One(), 0, false, load);
+  world.CreateJoint(anchor, {}, load, Rope(2));
+  Run(120);
+  EXPECT_EQ(load->pose().position, (Vec3{1, 5, 0}));
+  load->SetKinematic(false);
+  Run(120 * 6);
+  EXPECT_NEAR(Vec3::Distance(load->pose().position, {0, 5, 0}), 2, 0.01f);
+  EXPECT_TRUE(std::isfinite(load->velocity().x));
+}
+
 TEST_F(Fixture, IdenticalRunsGiveIdenticalPositions) {
   auto run = [] {
     World w;
