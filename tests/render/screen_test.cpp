@@ -168,6 +168,19 @@ TEST_F(ScreenTest, MouseIsOneFingerInGamePixelsWithYUp) {
   EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
 }
 
+TEST_F(ScreenTest, F11TogglesFullscreenAndTheAreaFollows) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_F11;
+  SDL_PushEvent(&e);
+  window->PollEvents(nullptr);
+  EXPECT_TRUE(window->fullscreen());
+  EXPECT_NEAR(window->gameArea().width / window->gameArea().height, 9.0f / 16.0f, 0.01f);
+  EXPECT_EQ(renderer->ScreenHeight(), window->drawableHeight());
+  window->ToggleFullscreen();
+  EXPECT_FALSE(window->fullscreen());
+}
+
 TEST(NullScreen, NullBackEndWritesTheBackgroundOnly) {
   auto nullRenderer = Renderer::CreateNull(540, 960);
   Engine headless;
