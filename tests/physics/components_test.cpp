@@ -305,6 +305,35 @@ TEST_F(Scene, QueriesSeeComponentsAndReturnHandles) {
   EXPECT_EQ(hit.gameObject(), nullptr);  // the stored hit reads as empty
 }
 
+TEST(PhysicsDeterminism, TwoRunsOfTheSameSceneMatchBitForBit) {
+  auto run = [] {
+    Engine e;
+    GameObject& floor = e.CreateObject("Floor");
+    floor.transform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<BoxCollider>().SetSize({20, 1, 20});
+    std::vector<Transform*> out;
+    for (int i = 0; i < 30; ++i) {
+      GameObject& o = e.CreateObject("Body");
+      o.transform().SetPosition({(i % 5) * 0.4f, 1 + i * 0.7f, (i / 5) * 0.3f});
+      o.transform().SetRotation(Quat::Euler(i * 7.0f, i * 13.0f, 0));
+      if (i % 3)
+        o.AddComponent<BoxCollider>().SetSize({0.6f, 0.4f, 0.5f});
+      else
+        o.AddComponent<CapsuleCollider>().SetRadius(0.2f);
+      o.AddComponent<Rigidbody>().SetInterpolation(RigidbodyInterpolation::Interpolate);
+      out.push_back(&o.transform());
+    }
+    Time::SetTimeScale(0.7f);
+    e.StepFrames(429);  // 600 steps at 0.7
+    EXPECT_EQ(e.clock().fixedStepCount, 600);
+    std::vector<Vec3> poses;
+    for (Transform* t : out) poses.push_back(t->position());
+    return poses;
+  };
+  std::vector<Vec3> a = run(), b = run();
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << i;
+}
+
 class TempAssets {
  public:
   TempAssets() {
