@@ -91,6 +91,9 @@ class CurrencyManager : public Component {
   int pendingCoins() const;
   int coinsInFlight() const { return static_cast<int>(flights_.size()); }
 
+  // Pays at once what a burst still owes (its sequence ended before every coin was made).
+  void EndBurstEarly(int burstId);
+
   // Reads "Falling_Coins_Divisor"; missing, unparsable or not above 0: keeps 1 (logged).
   static float ReadDivisor(DbManager& db);
 
@@ -106,8 +109,10 @@ class CurrencyManager : public Component {
     Ref<Rigidbody> body;
     int burst = 0;
     int value = 0;
-    float age = 0;  // real seconds
+    float age = 0;      // real seconds
+    float gameAge = 0;  // game seconds
     bool homing = false;
+    bool done = false;
   };
   Burst* FindBurst(int id);
   void PayFlight(Flight& f);
@@ -115,6 +120,7 @@ class CurrencyManager : public Component {
   GameObject* SpawnCoin(const Vec3& position);
   Vec3 ScreenPointWorld(float sx, float sy) const;
   void SaveRecord();
+  void RefreshCounterText();
   DbManager* db();
 
   int currentCoins_ = 0;

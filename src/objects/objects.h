@@ -257,6 +257,8 @@ class HookingObject : public InteractiveObject {
   virtual void TurnUnsafe();
   void MakeCoins(float nCoins);
   void OnScreenExit();
+  // Starts EmergencyTimeOut on this object (when active).
+  void StartEmergencyTimer();
 
   // ---- screen tracking
   bool IsOutOfScreen();
@@ -292,10 +294,10 @@ class HookingObject : public InteractiveObject {
   GameManager* gm() const;
   void StartNextObject();
   void Deactivate();
-  void DetachTrail();
-  Bounds RendererBounds() const;
+  // The coins for leaving the screen saved: once per object.
+  void PayExitCoins();
   Ref<Component> person_, routine_, vehicle_, rear_, special_, item_;
-  bool forceWinEnded_ = false;
+  bool exitCoinsPaid_ = false;
 };
 
 // Calls fn on every active ObjectsListener (kept objects included).
@@ -307,6 +309,9 @@ void TellObjectsListeners(Fn&& fn) {
 }
 // The scene's effects pool, if any.
 ObjectEffects* FindObjectEffects();
+// "Boss_Coins_Multiplier" / "Candy_Coins_Multiplier": a value that does not parse or is
+// below 0 gives the shipped default (logged).
+float ReadCoinsMultiplier(DbManager& db, const RemoteKey& key);
 
 // Registers HookingObject with every template setting and the operations scene events
 // call (StartInteraction, SetObjectAsSaved, TurnUnsafe, UnattachObject, ...).

@@ -1,0 +1,24 @@
+// The render side of hookable objects, kept apart from the physics side (the two engine
+// headers cannot share one file). Internal to the objects module.
+#pragma once
+
+#include "objects/objects.h"
+
+namespace sr::objview {
+
+// meshRenderer, objectSkinRenderer and numberText (emptied).
+void CacheRenderers(HookingObject& o);
+// Bounds of the figure (person, or any object with one), else of the mesh renderer.
+bool RendererBounds(const HookingObject& o, Bounds* out);
+// The main camera's screen edges on the gameplay plane.
+HookingObject::ScreenEdges MainEdges();
+float ViewportY(const Vec3& world);  // 0.5 without a camera
+bool SkinVisible(const HookingObject& o);
+void FaceNumberTextToCamera(HookingObject& o);
+void SetNumberText(HookingObject& o, const std::string& text);
+// Detaches the trail particles from the object and stops them.
+void DetachTrail(HookingObject& o);
+// A candy sent up: its trail renderer on, its own particles off, a trail from the effects.
+void StartCandyTrail(HookingObject& o);
+
+}  // namespace sr::objview
