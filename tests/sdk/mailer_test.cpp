@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -175,6 +176,27 @@ std::vector<std::string> HeaderNames(const std::string& message) {
   return names;
 }
 
+// The body after the blank line, base64-decoded.
+std::string DecodedBody(const std::string& message) {
+  size_t start = message.find("\r\n\r\n");
+  if (start == std::string::npos) return {};
+  std::string out;
+  unsigned bits = 0;
+  int count = 0;
+  for (char c : message.substr(start + 4)) {
+    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const char* p = c ? std::strchr(alphabet, c) : nullptr;
+    if (!p) continue;  // line breaks and padding
+    bits = (bits << 6) | static_cast<unsigned>(p - alphabet);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      out += static_cast<char>((bits >> count) & 0xff);
+    }
+  }
+  return out;
+}
+
 TEST_F(MailerTest, SendsOverStartTlsWithLoginAndNoInjectedHeader) {
   int port = server_.Start("tls", dir_, "game@example.test", password_);
   ASSERT_GT(port, 0) << fs::ReadFile(dir_ / "server.err").value_or("");
@@ -191,11 +213,26 @@ TEST_F(MailerTest, SendsOverStartTlsWithLoginAndNoInjectedHeader) {
                                       "Content-Type", "Content-Transfer-Encoding"}));
   EXPECT_NE(message.find("Subject: Feedback Mail (evil@example.test Bcc: victim@example.test)\r\n"),
             std::string::npos);
-  // The body arrives whole, its lone dot line included.
-  EXPECT_NE(message.find("\r\n\r\nHi\r\nUser mail: evil@example.test\r\n.\r\nX-Injected: yes\r\n"),
-            std::string::npos)
-      << message;
+  // The body arrives whole, its lone dot line and its header-like line included.
+  EXPECT_EQ(DecodedBody(message),
+            "Hi\r\nUser mail: evil@example.test\r\n.\r\nX-Injected: yes\r\nFeedback "
+            "Message:\r\nok\r\n");
   EXPECT_EQ(message.find(password_), std::string::npos);
+}
+
+TEST_F(MailerTest, LongLinesAndNonAsciiTextArriveWhole) {
+  int port = server_.Start("tls", dir_, "game@example.test", password_);
+  ASSERT_GT(port, 0);
+  // One paragraph typed without a line break, longer than a mail line may be.
+  std::string body = "Feedback Message:\n" + std::string(3000, 'a') + " \xc3\xa9t\xc3\xa9 .end";
+  MailResult r = SendAndWait(Settings(port), "Feedback Mail (j\xc3\xb6rg@example.test)", body);
+  ASSERT_TRUE(r.sent) << r.error;
+  std::string message = fs::ReadFile(dir_ / "message.eml").value_or("");
+  for (size_t pos = 0, end; (end = message.find("\r\n", pos)) != std::string::npos; pos = end + 2)
+    EXPECT_LE(end - pos, 998u) << "a line longer than SMTP allows";
+  EXPECT_EQ(DecodedBody(message),
+            "Feedback Message:\r\n" + std::string(3000, 'a') + " \xc3\xa9t\xc3\xa9 .end\r\n");
+  EXPECT_NE(message.find("Subject: =?UTF-8?B?"), std::string::npos) << message.substr(0, 400);
 }
 
 TEST_F(MailerTest, FailuresAreReportedNotSent) {

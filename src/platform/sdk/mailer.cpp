@@ -34,6 +34,41 @@ std::string CleanHeaderValue(std::string_view v, bool address) {
   return out;
 }
 
+std::string Base64(std::string_view in) {
+  static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((in.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < in.size(); i += 3) {
+    unsigned n = static_cast<unsigned char>(in[i]) << 16;
+    if (i + 1 < in.size()) n |= static_cast<unsigned char>(in[i + 1]) << 8;
+    if (i + 2 < in.size()) n |= static_cast<unsigned char>(in[i + 2]);
+    out += kAlphabet[(n >> 18) & 63];
+    out += kAlphabet[(n >> 12) & 63];
+    out += i + 1 < in.size() ? kAlphabet[(n >> 6) & 63] : '=';
+    out += i + 2 < in.size() ? kAlphabet[n & 63] : '=';
+  }
+  return out;
+}
+
+// Plain ASCII as it is; anything else as one encoded word per up to 45 bytes (whole
+// UTF-8 sequences), folded onto continuation lines so no header line grows too long.
+std::string EncodeHeaderText(const std::string& text) {
+  bool ascii = true;
+  for (unsigned char c : text) ascii = ascii && c < 0x80;
+  if (ascii && text.size() <= 900) return text;
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t end = std::min(text.size(), i + 45);
+    while (end < text.size() && end > i && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+      --end;  // do not split a character
+    if (!out.empty()) out += "\r\n ";
+    out += "=?UTF-8?B?" + Base64(std::string_view(text).substr(i, end - i)) + "?=";
+    i = end;
+  }
+  return out;
+}
+
 std::string RfcDate() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
@@ -107,24 +142,26 @@ std::string ComposeMail(const MailSettings& s, std::string_view subject, std::st
   m += "Date: " + CleanHeaderValue(date, false) + "\r\n";
   m += "From: <" + CleanHeaderValue(s.user, true) + ">\r\n";
   m += "To: <" + CleanHeaderValue(s.to, true) + ">\r\n";
-  m += "Subject: " + CleanHeaderValue(subject, false) + "\r\n";
+  m += "Subject: " + EncodeHeaderText(CleanHeaderValue(subject, false)) + "\r\n";
   m += "MIME-Version: 1.0\r\n";
   m += "Content-Type: text/plain; charset=UTF-8\r\n";
-  m += "Content-Transfer-Encoding: 8bit\r\n";
+  // Base64 keeps every line short whatever the user typed (servers refuse lines over 998
+  // characters) and leaves no line that the mail protocol could read as its own.
+  m += "Content-Transfer-Encoding: base64\r\n";
   m += "\r\n";
-  // Every line break of the body becomes CRLF; the mail library escapes leading dots.
+  std::string text;
   for (size_t i = 0; i < body.size(); ++i) {
     char c = body[i];
-    if (c == '\r') {
-      if (i + 1 < body.size() && body[i + 1] == '\n') ++i;
-      m += "\r\n";
-    } else if (c == '\n') {
-      m += "\r\n";
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < body.size() && body[i + 1] == '\n') ++i;
+      text += "\r\n";
     } else {
-      m += c;
+      text += c;
     }
   }
-  if (m.size() < 2 || m.compare(m.size() - 2, 2, "\r\n") != 0) m += "\r\n";
+  if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) text += "\r\n";
+  std::string encoded = Base64(text);
+  for (size_t i = 0; i < encoded.size(); i += 76) m += encoded.substr(i, 76) + "\r\n";
   return m;
 }
 

@@ -322,7 +322,7 @@ std::string MissingMailSettings(const MailSettings& s);
 
 // The full message text (headers and body, CRLF line ends) of a feedback mail.
 // Subject and addresses lose every control character, so the user's text cannot
-// add a header.
+// add a header; the body goes as base64 (no line too long, none read as a header).
 std::string ComposeMail(const MailSettings& s, std::string_view subject, std::string_view body,
                         std::string_view date);
 
