@@ -11,6 +11,7 @@
 
 #include "platform/core/core.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/world.h"
 
 namespace sr {
 namespace {
@@ -216,6 +217,33 @@ void BM_FrameRawBullet(benchmark::State& state) {
       benchmark::Counter(events, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FrameRawBullet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One ray cast among the 200 bodies of the spread scene after it settled, through Physics
+// (which first applies transforms written by game code) and straight into the world.
+void BM_Raycast(benchmark::State& state) {
+  Engine engine;
+  GameObject& floor = engine.CreateObject("Floor");
+  floor.transform().SetPosition({0, -0.5f, 0});
+  floor.AddComponent<BoxCollider>().SetSize({60, 1, 60});
+  for (const Spec& s : Piled(false)) {
+    GameObject& o = engine.CreateObject("Piled");
+    o.transform().SetPosition(s.position);
+    o.AddComponent<SphereCollider>().SetRadius(0.5f);
+    o.AddComponent<Rigidbody>();
+  }
+  engine.StepFrames(120);
+  RaycastHit hit;
+  float x = -16;
+  for (auto _ : state) {
+    bool found = state.range(0) == 0 ? Physics::Raycast({x, 5, -20}, Vec3::Down(), &hit, 10)
+                                     : PhysicsSystem::Current().world().Raycast(
+                                           {x, 5, -20}, Vec3::Down(), 10, kDefaultRaycastLayers,
+                                           QueryTriggerInteraction::Collide, nullptr);
+    benchmark::DoNotOptimize(found);
+    x = x > 14 ? -16 : x + 2;
+  }
+}
+BENCHMARK(BM_Raycast)->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace sr

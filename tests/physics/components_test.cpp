@@ -238,6 +238,26 @@ TEST_F(Scene, DeactivatedObjectsLeaveTheSimulationAndComeBack) {
   EXPECT_EQ(part.GetComponent<Collider>()->attachedRigidbody(), &rb);
 }
 
+TEST_F(Scene, LayerMatrixJudgesEachChildOfACompound) {
+  Floor();
+  Physics::IgnoreLayerCollision(9, 0);
+  GameObject& cart = engine.CreateObject("Cart");
+  cart.transform().SetPosition({0, 1, 0});
+  cart.AddComponent<Rigidbody>();
+  GameObject& left = engine.CreateObject("Left", &cart.transform());
+  left.transform().SetLocalPosition({-1, 0, 0});
+  left.AddComponent<BoxCollider>();
+  GameObject& right = engine.CreateObject("Right", &cart.transform());
+  right.transform().SetLocalPosition({1, 0, 0});
+  right.AddComponent<BoxCollider>();
+  right.SetLayer(9);
+  engine.StepFrames(120);
+  // Only the left child rests on the floor; the right one sinks through it.
+  EXPECT_LT(right.transform().position().y, 0.3f);
+  EXPECT_GT(left.transform().position().y, 0.3f);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(0, 9));
+}
+
 TEST_F(Scene, TriggerSwitchedOffAtRunTimeBecomesSolid) {
   GameObject& floor = Floor();
   floor.GetComponent<Collider>()->SetTrigger(true);
