@@ -389,6 +389,14 @@ TEST_F(Fixture, SoftRopeSettlesWhereTheSpringHoldsTheWeight) {
   EXPECT_NEAR(b->pose().position.x, 0, 0.01f);
 }
 
+TEST_F(Fixture, StiffSpringOnALightBodyStaysStable) {
+  BodyImpl* b = Ball({0, -2.5f, 0}, 0.1f, 0.01f);
+  world.CreateJoint(nullptr, {{0, 0, 0}, {}}, b, Rope(2, 5000, 50));
+  Run(120 * 4);
+  EXPECT_TRUE(std::isfinite(b->pose().position.y));
+  EXPECT_NEAR(b->pose().position.y, -2, 0.05f);
+}
+
 TEST_F(Fixture, TwoRopesHoldBodyBetweenTheirAnchors) {
   BodyImpl* b = Ball({0, -1, 0}, 0.25f, 2);
   world.CreateJoint(nullptr, {{-2, 0, 0}, {}}, b, Rope(2.5f));

@@ -274,7 +274,7 @@ void JointImpl::WakeIfAnchorMoved() {
   }
 }
 
-void JointImpl::ApplySprings() {
+void JointImpl::ApplySprings(float h) {
   if (dead_ || !linear_ || !Soft(settings_)) return;
   const JointSettings& s = settings_;
   btRigidBody& a = BodyA();
@@ -287,6 +287,13 @@ void JointImpl::ApplySprings() {
   btVector3 relVel = b.getVelocityInLocalPoint(rb) - a.getVelocityInLocalPoint(ra);
   btScalar limit = std::max(0.0f, s.linearLimit.limit);
   btScalar k = s.linearLimitSpring.spring, c = std::max(0.0f, s.linearLimitSpring.damper);
+  // An explicit spring stays stable while it cannot swing the lighter side faster than the
+  // step can follow: held to k <= m / h² and c <= m / h.
+  btScalar invMass = a.getInvMass() + b.getInvMass();
+  if (invMass <= 0 || h <= 0) return;
+  btScalar m = 1 / invMass;
+  k = std::min(k, m / (h * h));
+  c = std::min(c, m / h);
   btVector3 force(0, 0, 0);  // on B
   auto pull = [&](const btVector3& dir, btScalar stretch) {
     // A spring past the limit; it only pulls back, never pushes.

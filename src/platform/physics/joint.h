@@ -50,7 +50,7 @@ class JointImpl {
             const JointSettings& s);
   void Build();
   void Tear();
-  void ApplySprings();
+  void ApplySprings(float h);
   // A sleeping body wakes when the other side of its joint was moved by hand.
   void WakeIfAnchorMoved();
   btRigidBody& BodyA() const;

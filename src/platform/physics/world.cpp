@@ -245,7 +245,7 @@ void World::Flush() {
 
 void World::Step(float h) {
   Flush();
-  for (auto& j : joints_) j->ApplySprings();
+  for (auto& j : joints_) j->ApplySprings(h);
   for (auto& b : bodies_) b->BeforeStep(h);
   for (auto& j : joints_) j->WakeIfAnchorMoved();
   world_->stepSimulation(h, 0, h);
