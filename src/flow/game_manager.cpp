@@ -732,11 +732,11 @@ void GameManager::StopEarthquake() {
 
 // ---------------------------------------------------------------- development keys
 
-void GameManager::Update() {
 #ifdef SR_DEV_BUILD
+void GameManager::Update() {
   HandleDevKeys();
-#endif
 }
+#endif
 
 void GameManager::HandleDevKeys() {
 #ifdef SR_DEV_BUILD

@@ -90,7 +90,9 @@ class GameManager : public Component {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
-  void Update() override;
+#ifdef SR_DEV_BUILD
+  void Update() override;  // development keys
+#endif
   void AfterAllUpdates() override;
 
   // ---- loading
@@ -110,7 +112,9 @@ class GameManager : public Component {
   void EndGame(bool win, bool addDelay = false);
   void EndGameSequence(bool win);
   // Scene events: EndGame(win) with no delay flag.
-  void EndGameFromEvent(bool win) { EndGame(win); }
+  void EndGameFromEvent(bool win) {
+    EndGame(win);
+  }
   void OnObjectSecured(InteractiveObject* obj);
   void UnsafeObject(InteractiveObject* obj);
   void SecureExtraObjective();
@@ -122,7 +126,9 @@ class GameManager : public Component {
   bool ShouldSpawnCandy();
   bool ShouldSpawnKey();
   void SpawnKeyIfPosible();
-  bool IsChallengeMode() const { return currentGameMode.get() == GameMode::CHALLENGE; }
+  bool IsChallengeMode() const {
+    return currentGameMode.get() == GameMode::CHALLENGE;
+  }
   void OnGameWon();
   void OnGameLost();
   void StartNextPhase();
