@@ -314,6 +314,10 @@ TEST_F(LocalServicesTest, DeviceAndHaptics) {
   EXPECT_TRUE(log.lines().empty()) << "nothing pulses unless asked";
   haptics.Play(HapticPulse::HeavyImpact);
   EXPECT_TRUE(log.Contains("Haptic pulse: heavy impact"));
+  // With controllers allowed: a rumble when one is connected, else the same log line.
+  LocalHaptics pad(true);
+  pad.Play(HapticPulse::Success);
+  if (!pad.lastPulseRumbled()) EXPECT_TRUE(log.Contains("Haptic pulse: success"));
 }
 
 TEST_F(LocalServicesTest, SettingsFileSetsTheFirstVideoLoadDelay) {

@@ -12,6 +12,8 @@
 #include <random>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/log/log.h"
 #include "platform/sdk/sdk.h"
 #include "test_support.h"
@@ -286,17 +288,20 @@ TEST_F(MailerTest, MissingSettingDisablesTheMailWithAClearMessage) {
 }
 
 TEST_F(MailerTest, SettingsComeFromTheSaveFolderFileAndTheEnvironment) {
-  Write(
-      "mail.json",
-      R"({"host": "smtp.file.test", "port": 2525, "user": "u@file.test", "password": "placeholder-from-file", "to": "t@file.test"})");
-  ::unsetenv("SR_MAIL_HOST");
-  ::setenv("SR_MAIL_PASSWORD", "from-env", 1);
+  for (const char* v : {"SR_MAIL_HOST", "SR_MAIL_PORT", "SR_MAIL_USER", "SR_MAIL_PASSWORD",
+                        "SR_MAIL_TO", "SR_MAIL_CA_FILE"})
+    ::unsetenv(v);
+  nlohmann::json file = {
+      {"host", "smtp.file.test"}, {"port", 2525}, {"user", "u@file.test"}, {"to", "t@file.test"}};
+  file["password"] = password_;
+  Write("mail.json", file.dump());
+  ::setenv("SR_MAIL_PASSWORD", (password_ + "-env").c_str(), 1);
   MailSettings s = LoadMailSettings(dir_);
   ::unsetenv("SR_MAIL_PASSWORD");
   EXPECT_EQ(s.host, "smtp.file.test");
   EXPECT_EQ(s.port, 2525);
   EXPECT_EQ(s.user, "u@file.test");
-  EXPECT_EQ(s.password, "from-env");
+  EXPECT_EQ(s.password, password_ + "-env");  // the environment wins
   EXPECT_EQ(MissingMailSettings(s), "");
 
   Write("mail.json", "[1, 2");
