@@ -84,6 +84,23 @@ TEST_F(UiButtons, TapOnButtonClicksAndBlocksTheTouch) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(UiButtons, AButtonThatHidesItselfStillOwnsItsTap) {
+  button->onClick.AddListener([this] { button->gameObject().SetActive(false); });
+  const Vec2 on{470, 890};
+  input.PointerDown(0, on);
+  Frame();
+  input.PointerUp(0, on);
+  Frame();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(ui->IsPointerOverUI(on));  // the button is gone now
+  EXPECT_TRUE(ui->TouchBeganOverUI(0));   // but the lifting touch was the button's
+  input.PointerDown(0, on);
+  Frame();
+  EXPECT_FALSE(ui->TouchBeganOverUI(0));  // the next touch hits the game
+  input.PointerUp(0, on);
+  Frame();
+}
+
 TEST_F(UiButtons, DisabledOrHiddenButtonsDoNotClick) {
   const Vec2 on{470, 890};
   button->SetInteractable(false);

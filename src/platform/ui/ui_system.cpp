@@ -171,6 +171,7 @@ void UiSystem::WarnMissingSprite(const std::string& name) {
 
 void UiSystem::SceneUnloaded(int) {
   pointers_.clear();
+  beganOverUi_.clear();
   focused_.Reset();
   std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
 }
@@ -376,6 +377,12 @@ bool UiSystem::IsPointerOverUI(Vec2 screen) {
   return HitTestTopmost(targets_, screen) >= 0;
 }
 
+bool UiSystem::TouchBeganOverUI(int finger) const {
+  for (const auto& [f, over] : beganOverUi_)
+    if (f == finger) return over;
+  return false;
+}
+
 GameObject* UiSystem::RaycastTopmost(Vec2 screen) {
   Layout();
   int i = HitTestTopmost(targets_, screen);
@@ -448,6 +455,8 @@ void UiSystem::OnPointerDown(int finger, Vec2 pos) {
   p.start = p.last = pos;
   int i = HitTestTopmost(targets_, pos);
   GameObject* hit = i >= 0 ? targetObjects_[size_t(i)].Get() : nullptr;
+  std::erase_if(beganOverUi_, [&](const auto& f) { return f.first == finger; });
+  beganOverUi_.emplace_back(finger, hit != nullptr);
   bool claimed = false;  // the nearest button or field owns the press, even a disabled one
   for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
     GameObject& o = t->gameObject();

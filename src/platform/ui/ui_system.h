@@ -67,6 +67,9 @@ class UiSystem : public EngineSystem {
   // Is a pointer at this screen point over a UI element that blocks it (any raycast target
   // of an active canvas, under no canvas group that lets pointers through)?
   bool IsPointerOverUI(Vec2 screen);
+  // Did this finger's current (or last) touch begin over the UI? Stays answered through the
+  // frame the finger lifts in, so a button that hides itself on click still owns its tap.
+  bool TouchBeganOverUI(int finger) const;
   // The object of the topmost raycast target under the point, or null.
   GameObject* RaycastTopmost(Vec2 screen);
 
@@ -135,6 +138,7 @@ class UiSystem : public EngineSystem {
   std::vector<HitTarget> targets_;
   std::vector<Ref<GameObject>> targetObjects_;
   std::vector<Pointer> pointers_;
+  std::vector<std::pair<int, bool>> beganOverUi_;  // finger, began over the UI
   Ref<InputField> focused_;
   int lastInputFrame_ = -1;
   std::vector<std::string> missingSprites_;
