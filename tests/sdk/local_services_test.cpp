@@ -317,7 +317,9 @@ TEST_F(LocalServicesTest, DeviceAndHaptics) {
   // With controllers allowed: a rumble when one is connected, else the same log line.
   LocalHaptics pad(true);
   pad.Play(HapticPulse::Success);
-  if (!pad.lastPulseRumbled()) EXPECT_TRUE(log.Contains("Haptic pulse: success"));
+  if (!pad.lastPulseRumbled()) {
+    EXPECT_TRUE(log.Contains("Haptic pulse: success"));
+  }
 }
 
 TEST_F(LocalServicesTest, SettingsFileSetsTheFirstVideoLoadDelay) {
