@@ -84,6 +84,21 @@ TEST_F(UiButtons, TapOnButtonClicksAndBlocksTheTouch) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(UiButtons, ATextOnlyButtonTakesTapsButPlainLabelsDoNot) {
+  GameObject& canvas = *button->gameObject().parentObject();
+  GameObject& noThanks =
+      NewElement(canvas, "NoThanks", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 100}, {400, 100}});
+  noThanks.AddComponent<Text>().text = "No, thanks";
+  int taps = 0;
+  noThanks.AddComponent<Button>().onClick.AddListener([&] { ++taps; });
+  GameObject& hint =
+      NewElement(canvas, "Hint", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 200}});
+  hint.AddComponent<Text>().text = "Tap to save them!";
+  Tap({270, 75});
+  EXPECT_EQ(taps, 1);
+  EXPECT_FALSE(ui->IsPointerOverUI({270, 480}));  // a HUD message never blocks a web
+}
+
 TEST_F(UiButtons, AButtonThatHidesItselfStillOwnsItsTap) {
   button->onClick.AddListener([this] { button->gameObject().SetActive(false); });
   const Vec2 on{470, 890};

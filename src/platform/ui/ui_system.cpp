@@ -271,13 +271,18 @@ void UiSystem::VisitObject(GameObject& o, Visit& parent) {
                                                          : b->normalColor;
   }
 
+  // A button takes taps over its rect even when its only graphic is a label (texts take no
+  // pointers by default).
+  bool takesPointer = false;
+  for (Button* b : parts.buttons) takesPointer = takesPointer || b->enabled();
+  for (Graphic* g : parts.graphics)
+    takesPointer = takesPointer || (g->enabled() && g->raycastTarget);
+  if (takesPointer && v.blocks) {
+    targets_.push_back({v.rect, v.toScreen, v.clipped, v.clip});
+    targetObjects_.push_back(&o);
+  }
   for (Graphic* g : parts.graphics) {
     if (!g->enabled()) continue;
-    if (g->raycastTarget && v.blocks) {
-      HitTarget h{v.rect, v.toScreen, v.clipped, v.clip};
-      targets_.push_back(h);
-      targetObjects_.push_back(&o);
-    }
     Color tint = g->stateTint_;
     g->stateTint_ = Color::White();
     if (!v.out) continue;
