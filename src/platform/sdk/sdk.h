@@ -309,7 +309,7 @@ struct MailSettings {
   std::string user;  // the sender account, also the From address
   std::string password;
   std::string to;
-  std::string caFile;  // optional extra trust anchor (tests, private servers)
+  std::string caFile;  // optional CA bundle used instead of the system one (tests, private servers)
   int timeoutSeconds = 30;
 };
 
