@@ -14,7 +14,6 @@
 #include "flow/flow.h"
 #include "platform/core/core.h"
 #include "platform/prefs/prefs.h"
-#include "platform/render/render.h"
 #include "platform/sdk/sdk.h"
 #include "platform/tween/transform_tweens.h"
 
@@ -147,24 +146,7 @@ class FlowTest : public ::testing::Test {
 
   // The game scene: camera, listener, items and the game manager (created last, as it
   // loads the level at creation).
-  void BuildGameScene() {
-    GameObject& cam = CreateGameObject("Main Camera");
-    if (withRenderCamera) {
-      cam.SetTag("MainCamera");
-      cam.AddComponent<Camera>();
-    }
-    camera = &cam.AddComponent<FakeCamera>();
-    GameObject& ui = CreateGameObject("UI");
-    listener = &ui.AddComponent<FakeListener>();
-    listener->chests = chestsEnabled;
-    GameObject& itemsObject = CreateGameObject("Items");
-    items = &itemsObject.AddComponent<FakeItems>();
-    items->candiesByLoop = candySettings;
-    items->keysByLoop = keySettings;
-    items->candyLoop = candyLoop;
-    GameObject& gmObject = CreateGameObject("GameManager");
-    gm = &gmObject.AddComponent<GameManager>();
-  }
+  void BuildGameScene();
 
   // Replaces the level table of the working copy.
   void Levels(std::vector<std::pair<std::string, std::string>> rows) {

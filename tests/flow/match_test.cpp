@@ -1,6 +1,7 @@
 #include "flow_fixture.h"
 #include "platform/core/core.h"
 #include "platform/input/input.h"
+#include "platform/render/render.h"
 
 namespace sr::testing {
 namespace {

@@ -1,0 +1,31 @@
+// An end-of-phase trigger with real physics.
+#include "flow_fixture.h"
+#include "platform/physics/physics.h"
+
+namespace sr::testing {
+namespace {
+
+TEST_F(FlowTest, BodyFallingIntoAnEndTriggerEndsThePhase) {
+  PhysicsSystem::Of(*engine);
+  Levels({{"A,B", ""}});
+  Counters(0, 0, 0);
+  LoadGame();
+  gm->StartGame();
+  Frames(2);
+  LevelView* phase = gm->currentPhase.Get();
+  GameObject& volume = CreateGameObject("Goal", &phase->transform());
+  volume.transform().SetPosition({0, -2, 0});
+  auto& box = volume.AddComponent<BoxCollider>();
+  box.SetSize({3, 1, 3});
+  box.SetTrigger(true);
+  volume.AddComponent<EndPhaseTrigger>();
+  GameObject& body = CreateGameObject("Target");
+  body.SetTag("LevelTargetObjective");
+  body.transform().SetPosition({0, 0, 0});
+  body.AddComponent<Rigidbody>();
+  body.AddComponent<SphereCollider>().SetRadius(0.25f);
+  EXPECT_TRUE(engine->StepUntil([&] { return gm->currentPhaseIndex == 1; }, 180));
+}
+
+}  // namespace
+}  // namespace sr::testing
