@@ -64,6 +64,21 @@ TEST_F(AudioSources, SilencedMixerRecordsZeroGainAndTimeAdvances) {
   EXPECT_GT(device.lastPeak(), 0.1f);
 }
 
+TEST_F(AudioSources, ASourceFromBeforeAReplacedSystemStopsOnlyItself) {
+  AudioSource& old = engine.CreateObject("old").AddComponent<AudioSource>();
+  old.PlayClip("loop_car");
+  AudioSystem::Install(std::make_unique<AudioSystem>());  // a new system numbers from 1 again
+  AudioSource& fresh = engine.CreateObject("fresh").AddComponent<AudioSource>();
+  fresh.loop = true;
+  fresh.PlayClip("ambient_park");
+  old.Stop();
+  EXPECT_TRUE(fresh.isPlaying());
+  EXPECT_FALSE(old.isPlaying());
+  old.PlayOneShot("coin");
+  fresh.Stop();
+  EXPECT_EQ(audio().activeVoices(), 1);  // the old source's coin
+}
+
 TEST_F(AudioSources, PlayOnAwakeAndMissingClips) {
   GameObject& o = engine.CreateObject("ambient");
   o.SetActive(false);

@@ -221,6 +221,7 @@ class AudioSource : public Component {
  private:
   uint32_t Id();
   uint32_t id_ = 0;
+  const AudioSystem* system_ = nullptr;  // the system that gave id_
   VoiceHandle main_;
 };
 

@@ -3,16 +3,23 @@
 namespace sr {
 
 uint32_t AudioSource::Id() {
-  if (id_ == 0) id_ = AudioSystem::Get().NewSourceId();
+  // A replaced AudioSystem numbers its sources afresh: take a new id from it.
+  AudioSystem& audio = AudioSystem::Get();
+  if (id_ == 0 || system_ != &audio) {
+    id_ = audio.NewSourceId();
+    system_ = &audio;
+    main_ = {};
+  }
   return id_;
 }
 
 void AudioSource::Play() {
   AudioSystem& audio = AudioSystem::Get();
+  const uint32_t id = Id();
   audio.Stop(main_);
   main_ = {};
   if (clip.empty()) return;
-  PlayRequest r{audio.Clip(clip), mute ? 0.0f : volume, pitch, loop, output, Id(), name()};
+  PlayRequest r{audio.Clip(clip), mute ? 0.0f : volume, pitch, loop, output, id, name()};
   main_ = audio.Play(r);
 }
 
@@ -32,7 +39,7 @@ void AudioSource::PlayOneShotClip(const ClipRef& c, float volumeScale) {
 }
 
 void AudioSource::Stop() {
-  if (id_ != 0) AudioSystem::Get().StopSource(id_);
+  if (id_ != 0 && system_ == &AudioSystem::Get()) AudioSystem::Get().StopSource(id_);
   main_ = {};
 }
 
@@ -42,12 +49,12 @@ bool AudioSource::isPlaying() const {
 
 void AudioSource::SetVolume(float v) {
   volume = v;
-  AudioSystem::Get().SetVoiceVolume(main_, mute ? 0.0f : v);
+  if (system_ == &AudioSystem::Get()) AudioSystem::Get().SetVoiceVolume(main_, mute ? 0.0f : v);
 }
 
 void AudioSource::SetPitch(float p) {
   pitch = p;
-  AudioSystem::Get().SetVoicePitch(main_, p);
+  if (system_ == &AudioSystem::Get()) AudioSystem::Get().SetVoicePitch(main_, p);
 }
 
 void AudioSource::OnEnable() {
