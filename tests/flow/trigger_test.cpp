@@ -29,3 +29,31 @@ TEST_F(FlowTest, BodyFallingIntoAnEndTriggerEndsThePhase) {
 
 }  // namespace
 }  // namespace sr::testing
+
+namespace sr::testing {
+namespace {
+
+TEST_F(FlowTest, DeadlyObjectivesBecomeTriggerVolumes) {
+  Levels({{"A,B", ""}});
+  Counters(0, 0, 0);
+  LoadGame();
+  LevelView* phase = gm->currentPhase.Get();
+  GameObject& saw = CreateGameObject("Saw", &phase->transform());
+  saw.SetTag("DestroysCharacter");
+  saw.AddComponent<FakeObject>();
+  GameObject& blade = CreateGameObject("Blade", &saw.transform());
+  auto& box = blade.AddComponent<BoxCollider>();
+  GameObject& rail = CreateGameObject("Rail", &phase->transform());
+  rail.SetTag("DestroysCharacter");
+  rail.AddComponent<FakeObject>().isScenarioObject = true;
+  auto& railBox = rail.AddComponent<BoxCollider>();
+  phase->LoadInteractiveObjects();
+  EXPECT_TRUE(box.isTrigger());
+  EXPECT_FALSE(railBox.isTrigger()) << "scenery keeps its solid colliders";
+  EXPECT_FALSE(saw.activeSelf()) << "waits to be released";
+  EXPECT_TRUE(rail.activeSelf());
+  EXPECT_EQ(phase->interactiveObjects.size(), 4u);
+}
+
+}  // namespace
+}  // namespace sr::testing
