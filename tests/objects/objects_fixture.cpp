@@ -1,0 +1,45 @@
+#include "objects_fixture.h"
+
+#include "platform/physics/physics.h"
+
+namespace sr::testing {
+
+HookingObject& ObjectsTest::MakeObject(const std::string& name, Vec3 pos, const ObjectOptions& o) {
+  GameObject& g = CreateGameObject(name, phase ? &phase->transform() : nullptr);
+  g.SetActive(false);
+  g.transform().SetPosition(pos);
+  if (!o.layer.empty()) g.SetLayer(LayerMask::NameToLayer(o.layer));
+  if (!o.tag.empty()) g.SetTag(o.tag);
+  if (!o.bodyless) {
+    auto& rb = g.AddComponent<Rigidbody>();
+    rb.SetKinematic(o.kinematic);
+  }
+  g.AddComponent<BoxCollider>();
+  // No mesh renderer: the physics and render modules both define sr::Mesh, and a test
+  // binary with both crashes when a primitive mesh is built. The screen test then works
+  // with zero margins.
+  if (o.person) {
+    auto& p = g.AddComponent<FakePerson>();
+    (void)p;
+    auto& r = g.AddComponent<FakeRoutine>();
+    r.isBadGuy = o.badGuy;
+  }
+  auto& h = g.AddComponent<HookingObject>();
+  h.objectWeight = o.weight;
+  h.isCandy = o.candy;
+  g.SetActive(true);
+  if (phase) phase->interactiveObjects.push_back(Ref<InteractiveObject>(&h));
+  return h;
+}
+
+FakeWeb& ObjectsTest::Web(HookingObject& obj) {
+  GameObject& g = CreateGameObject("Web");
+  auto& w = g.AddComponent<FakeWeb>();
+  w.target = &obj;
+  obj.CheckImpactEffects();
+  obj.AddHook(w);
+  obj.CheckBreaking();
+  return w;
+}
+
+}  // namespace sr::testing

@@ -1,0 +1,199 @@
+// A game scene built in code around the real GameManager and CurrencyManager, with a render
+// camera, fakes behind the seams, a temporary save folder and hookable objects made in code.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/data.h"
+#include "economy/economy.h"
+#include "flow/flow.h"
+#include "objects/objects.h"
+#include "platform/core/core.h"
+#include "platform/haptics/haptics.h"
+#include "platform/prefs/prefs.h"
+#include "platform/sdk/sdk.h"
+
+namespace sr::testing {
+
+// A web end that only keeps the weight rule: what HookBehaviour does on a hit and a break.
+class FakeWeb : public WebHook {
+ public:
+  Ref<HookingObject> target;
+  int breaks = 0;
+  void BreakHook() override {
+    ++breaks;
+    if (HookingObject* o = target.Get()) o->ReleaseWeight();
+  }
+};
+
+class FakePerson : public Component, public HookPerson {
+ public:
+  int warnings = 0, explosions = 0;
+  void MakeWarning(bool) override { ++warnings; }
+  void Explode() override { ++explosions; }
+};
+
+class FakeRoutine : public Component, public HookPersonRoutine {
+ public:
+  int activations = 0, captured = 0;
+  void Activate() override { ++activations; }
+  void SetCaptured() override { ++captured; }
+};
+
+class FakeItem : public Component, public HookItem {
+ public:
+  bool key = false, turbo = false;
+  bool IsKey() const override { return key; }
+  bool IsTurboItem() const override { return turbo; }
+};
+
+class FakeVehicle : public Component, public HookVehicle {
+ public:
+  int stops = 0, outs = 0, starts = 0;
+  void StopMovement() override { ++stops; }
+  void VehicleOutOfScreen() override { ++outs; }
+  void StartVehicleActivation() override { ++starts; }
+};
+
+// Sound board, shooter, HUD labels, tutorial and effects in one recorder.
+class FakeScreens : public FlowListener,
+                    public ObjectsListener,
+                    public FloatingScores,
+                    public ObjectEffects {
+ public:
+  bool tutorial = false;
+  int candySounds = 0, groundSounds = 0, turbo = 0, currencyRises = 0, tutorialEnds = 0;
+  std::vector<std::pair<int, bool>> labels;  // amount, coin
+  std::vector<int> cocoons;
+  bool IsShowingTutorial() const override { return tutorial; }
+  void DesactivateTutorial() override {
+    ++tutorialEnds;
+    tutorial = false;
+  }
+  void PlayCurrencyRise() override { ++currencyRises; }
+  void PlayCandy() override { ++candySounds; }
+  void PlayGroundTouch() override { ++groundSounds; }
+  void AddTurboTime() override { ++turbo; }
+  void MakeFloatTingScore(const Vec3&, int amount, bool coin) override {
+    labels.push_back({amount, coin});
+  }
+  void Cocoonize(Transform&, int tier) override { cocoons.push_back(tier); }
+};
+
+struct ObjectOptions {
+  int weight = 20;
+  std::string layer;
+  std::string tag;
+  bool kinematic = true;
+  bool person = false;
+  bool badGuy = false;
+  bool candy = false;
+  bool bodyless = false;
+};
+
+class ObjectsTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("sr_objects_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    prefs = std::make_unique<Prefs>(dir / "prefs.json");
+    Prefs::SetRun(prefs.get());
+    CheckDevice::ResetForTests();
+    CheckDevice::osDescription = [] { return std::string("Linux"); };
+    db = MakeDb();
+    fakes = CreateFakeServices();
+    SetActiveServices(fakes.services.get());
+    EngineConfig config;
+    config.assetDir = SR_OBJECTS_FIXTURES;
+    engine = std::make_unique<Engine>(config);
+    GameManager::database = db.get();
+    const char* layers[] = {"CharacterObjective",
+                            "NotPickableInteractive",
+                            "PickableNotObjective",
+                            "Candy",
+                            "Character",
+                            "Floor"};
+    for (int i = 0; i < 6; ++i) LayerMask::SetLayerName(8 + i, layers[i]);
+    ComponentRegistry& r = engine->registry();
+    RegisterFlowComponents(r);
+    RegisterObjectsComponents(r);
+    RegisterEconomyComponents(r);
+    engine->SetBuildList({{"Startup", "", [] {}}, {"Game", "", [this] { BuildGameScene(); }}});
+    std::vector<Level> levels(2);
+    for (Level& l : levels) {
+      l.composition = "Obj";
+      l.type = "normal";
+      l.isNightLevel = "0";
+    }
+    ASSERT_TRUE(db->ReplaceLevels(levels));
+    prefs->SetString(LevelIndexPatchedKeyName(DbManager::ApplicationVersion()), "Yes");
+  }
+
+  std::unique_ptr<DbManager> MakeDb() {
+    return std::make_unique<DbManager>(
+        std::make_shared<CustomSQLManager>(dir / "cache.tmp",
+                                           CustomSQLManager::ShippedDatabasePath()),
+        prefs.get());
+  }
+
+  void TearDown() override {
+    engine.reset();
+    GameManager::database = nullptr;
+    SetActiveServices(nullptr);
+    Prefs::SetRun(nullptr);
+    db.reset();
+    prefs.reset();
+    std::filesystem::remove_all(dir);
+  }
+
+  void BuildGameScene();  // objects_fixture.cpp
+
+  // Loads the game scene at level index `level` and marks the match as being played.
+  void LoadGame(int level = 0) {
+    Set(*prefs, keys::CurrentLevel, level);
+    engine->LoadScene(1);
+    engine->Step();
+    gm = GameManager::get();
+    ASSERT_NE(gm, nullptr);
+    ASSERT_TRUE(gm->currentPhase);
+    phase = gm->currentPhase.Get();
+    phase->gameObject().SetActive(true);
+    gm->areWePlaying = true;
+    currency = CurrencyManager::get();
+    ASSERT_NE(currency, nullptr);
+  }
+
+  HookingObject& MakeObject(const std::string& name, Vec3 pos, const ObjectOptions& o = {});
+  // A web that sticks: impact effects, its 10, then its first check (as the web does).
+  FakeWeb& Web(HookingObject& obj);
+  void Frames(int n) { engine->StepFrames(n); }
+  void RealSeconds(float s) { engine->StepFrames(static_cast<int>(s * 60.0f + 0.5f)); }
+  // Frames until the object's screen test has run.
+  void ScreenTest() { Frames(3); }
+  int StoredCoins() {
+    auto other = MakeDb();
+    return other->coins().amount;
+  }
+
+  std::filesystem::path dir;
+  std::unique_ptr<Prefs> prefs;
+  std::unique_ptr<DbManager> db;
+  FakeServices fakes;
+  std::unique_ptr<Engine> engine;
+  GameManager* gm = nullptr;
+  LevelView* phase = nullptr;
+  CurrencyManager* currency = nullptr;
+  FakeScreens* screens = nullptr;
+  Ref<GameObject> cameraObject;
+};
+
+}  // namespace sr::testing
