@@ -272,11 +272,11 @@ TEST_F(Scene, TriggerSwitchedOffAtRunTimeBecomesSolid) {
 
 TEST_F(Scene, MeshCollidersAsStaticGroundAndAsHullOfABody) {
   GameObject& ground = engine.CreateObject("Ground");
-  ground.AddComponent<MeshCollider>().SetMesh(Mesh::Primitive("Plane"));
+  ground.AddComponent<MeshCollider>().SetMesh(CollisionMesh::Primitive("Plane"));
   GameObject& rock = engine.CreateObject("Rock");
   rock.transform().SetPosition({0, 2, 0});
   rock.transform().SetLocalScale({2, 1, 2});
-  rock.AddComponent<MeshCollider>().SetMesh(Mesh::Primitive("Cube"));
+  rock.AddComponent<MeshCollider>().SetMesh(CollisionMesh::Primitive("Cube"));
   rock.AddComponent<Rigidbody>();
   engine.StepFrames(180);
   EXPECT_NEAR(rock.transform().position().y, 0.5f, 0.03f);

@@ -374,7 +374,7 @@ void CapsuleCollider::Describe(phys::ShapeDesc& d) const {
 
 void MeshCollider::Awake() {
   if (!mesh_ && !primitive_.empty()) {
-    mesh_ = Mesh::Primitive(primitive_);
+    mesh_ = CollisionMesh::Primitive(primitive_);
     if (!mesh_)
       LogError("physics: '{}' names no built-in mesh '{}'", gameObject().Path(), primitive_);
   }
@@ -383,7 +383,7 @@ void MeshCollider::SetConvex(bool c) {
   convex_ = c;
   ShapeChanged();
 }
-void MeshCollider::SetMesh(std::shared_ptr<const Mesh> m) {
+void MeshCollider::SetMesh(std::shared_ptr<const CollisionMesh> m) {
   mesh_ = std::move(m);
   data_.reset();
   ShapeChanged();
@@ -400,8 +400,8 @@ void MeshCollider::Describe(phys::ShapeDesc& d) const {
   d.mesh = data_;
 }
 
-std::shared_ptr<const Mesh> Mesh::Primitive(const std::string& name) {
-  auto m = std::make_shared<Mesh>();
+std::shared_ptr<const CollisionMesh> CollisionMesh::Primitive(const std::string& name) {
+  auto m = std::make_shared<CollisionMesh>();
   if (name == "Cube") {
     for (int i = 0; i < 8; ++i)
       m->vertices.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});

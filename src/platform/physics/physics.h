@@ -61,11 +61,11 @@ struct RaycastHit {
 };
 
 // Triangles for mesh colliders: three indices per triangle, object space.
-struct Mesh {
+struct CollisionMesh {
   std::vector<Vec3> vertices;
   std::vector<uint32_t> indices;
   // Built-in shapes by name: "Cube" (1 unit), "Quad" (1×1 in x/y), "Plane" (10×10 in x/z).
-  static std::shared_ptr<const Mesh> Primitive(const std::string& name);
+  static std::shared_ptr<const CollisionMesh> Primitive(const std::string& name);
 };
 
 class Rigidbody : public Component {
@@ -242,8 +242,8 @@ class MeshCollider : public Collider {
  public:
   bool convex() const { return convex_; }
   void SetConvex(bool c);
-  void SetMesh(std::shared_ptr<const Mesh> m);
-  const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
+  void SetMesh(std::shared_ptr<const CollisionMesh> m);
+  const std::shared_ptr<const CollisionMesh>& mesh() const { return mesh_; }
 
   void Awake() override;
 
@@ -252,7 +252,7 @@ class MeshCollider : public Collider {
   void Describe(phys::ShapeDesc& d) const override;
   bool convex_ = false;
   std::string primitive_;  // "mesh" in files: a built-in shape by name
-  std::shared_ptr<const Mesh> mesh_;
+  std::shared_ptr<const CollisionMesh> mesh_;
   mutable std::shared_ptr<const phys::MeshData> data_;
 };
 
