@@ -18,14 +18,16 @@ bool TutorialShowing(GameManager* gm) {
   return gm && gm->AnyListener([](FlowListener& l) { return l.IsShowingTutorial(); });
 }
 
-void HeavyPulse() {
-  Services* s = ActiveServices();
-  if (s && s->haptics && CheckDevice::isNewDevice()) s->haptics->Play(HapticPulse::HeavyImpact);
-}
-
 DbManager* SceneDb() {
   if (DbManager* d = GameManager::database.get()) return d;
   return DbManager::get();
+}
+
+void HeavyPulse() {
+  Services* s = ActiveServices();
+  DbManager* db = SceneDb();
+  if (s && s->haptics && db && CheckDevice::isNewDevice(*db))
+    s->haptics->Play(HapticPulse::HeavyImpact);
 }
 
 }  // namespace

@@ -162,6 +162,7 @@ class ObjectsTest : public ::testing::Test {
     Set(*prefs, keys::CurrentLevel, level);
     engine->LoadScene(1);
     engine->Step();
+    engine->Step();  // the scene's Start calls
     gm = GameManager::get();
     ASSERT_NE(gm, nullptr);
     ASSERT_TRUE(gm->currentPhase);
