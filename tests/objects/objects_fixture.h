@@ -18,6 +18,7 @@
 #include "platform/haptics/haptics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/sdk.h"
+#include "platform/tween/tween.h"
 
 namespace sr::testing {
 
@@ -115,6 +116,7 @@ class ObjectsTest : public ::testing::Test {
     EngineConfig config;
     config.assetDir = SR_OBJECTS_FIXTURES;
     engine = std::make_unique<Engine>(config);
+    AddTweenSystem(*engine);
     GameManager::database = db.get();
     const char* layers[] = {"CharacterObjective",
                             "NotPickableInteractive",
