@@ -215,8 +215,9 @@ void HookingObject::MakeCoins(float nCoins) {
     const Vec3 v = rb->velocity();
     if (v.SqrLength() > 1e-10f) direction = v.Normalized() * -1.0f;
   }
+  // On the game manager: the coins keep flying (and paying) after this object is gone.
   Sequence burst = cm->MakeCoinBundle(multiplier * nCoins, transform().position(), direction,
-                                      currentCocoonLevel > 0, Ref<GameObject>(&gameObject()));
+                                      currentCocoonLevel > 0);
   if (g)
     g->StartSequence(std::move(burst));
   else

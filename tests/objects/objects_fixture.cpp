@@ -4,6 +4,10 @@
 
 namespace sr::testing {
 
+void RegisterEngineComponents(ComponentRegistry& r) {
+  RegisterPhysicsComponents(r);
+}
+
 HookingObject& ObjectsTest::MakeObject(const std::string& name, Vec3 pos, const ObjectOptions& o) {
   GameObject& g = CreateGameObject(name, phase ? &phase->transform() : nullptr);
   g.SetActive(false);

@@ -87,6 +87,9 @@ class FakeScreens : public FlowListener,
   void Cocoonize(Transform&, int tier) override { cocoons.push_back(tier); }
 };
 
+// Physics and render components for scene and template files.
+void RegisterEngineComponents(ComponentRegistry& r);
+
 struct ObjectOptions {
   int weight = 20;
   std::string layer;
@@ -129,6 +132,7 @@ class ObjectsTest : public ::testing::Test {
     RegisterFlowComponents(r);
     RegisterObjectsComponents(r);
     RegisterEconomyComponents(r);
+    RegisterEngineComponents(r);
     engine->SetBuildList({{"Startup", "", [] {}}, {"Game", "", [this] { BuildGameScene(); }}});
     std::vector<Level> levels(2);
     for (Level& l : levels) {
