@@ -1,0 +1,187 @@
+// The physics side of the fixture.
+#include "web_fixture.h"
+
+#include "platform/physics/physics.h"
+
+namespace sr::testing {
+
+void RegisterGfx(ComponentRegistry& r);  // web_fixture_gfx.cpp
+
+void RegisterEverything(ComponentRegistry& r) {
+  RegisterPhysicsComponents(r);
+  RegisterGfx(r);
+  RegisterFlowComponents(r);
+  RegisterObjectsComponents(r);
+  RegisterWebComponents(r);
+  r.Register<FakePerson>("FakePerson").Field<bool>("isPickable", &FakePerson::isPickable);
+  r.Register<FakeWebListener>("FakeWebListener");
+}
+
+GameObject& MakeBox(const std::string& name, Vec3 pos, Vec3 size, bool kinematic,
+                    const std::string& layer, bool withBody) {
+  GameObject& o = CreateGameObject(name);
+  o.transform().SetPosition(pos);
+  if (!layer.empty()) o.SetLayer(LayerMask::NameToLayer(layer));
+  if (withBody) {
+    Rigidbody& rb = o.AddComponent<Rigidbody>();
+    rb.SetKinematic(kinematic);
+  }
+  o.AddComponent<BoxCollider>().SetSize(size);
+  return o;
+}
+
+JointView ViewJoint(const Ref<ConfigurableJoint>& ref) {
+  JointView v;
+  ConfigurableJoint* j = ref.Get();
+  if (!j || !j->enabled()) return v;
+  v.exists = true;
+  v.limit = j->linearLimit().limit;
+  v.spring = j->linearLimitSpring().spring;
+  v.angularLimited = j->angularXMotion() == JointMotion::Limited;
+  v.connectedAnchor = j->connectedAnchor();
+  v.anchorWorld = j->ConnectedAnchorWorldPosition();
+  return v;
+}
+
+Vec3 BodyVelocity(GameObject& o) {
+  Rigidbody* rb = o.GetComponent<Rigidbody>();
+  return rb ? rb->velocity() : Vec3::Zero();
+}
+void SetBodyKinematic(GameObject& o, bool kinematic) {
+  if (Rigidbody* rb = o.GetComponent<Rigidbody>()) rb->SetKinematic(kinematic);
+}
+void SetVelocity(GameObject& o, Vec3 v) {
+  if (Rigidbody* rb = o.GetComponent<Rigidbody>()) rb->SetVelocity(v);
+}
+void SetCollidersEnabled(GameObject& o, bool on) {
+  std::vector<Collider*> cs;
+  o.GetComponentsInChildren(cs, true);
+  for (Collider* c : cs) c->SetEnabled(on);
+}
+
+void WebTest::SetUp() {
+  dir = std::filesystem::temp_directory_path() /
+        ("sr_web_" + std::to_string(::getpid()) + "_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "assets" / "templates");
+  // The real web packs beside the fixture phases.
+  const auto copy = std::filesystem::copy_options::recursive;
+  std::filesystem::copy(std::filesystem::path(SR_ASSET_DIR) / "templates" / "webpacks",
+                        dir / "assets" / "templates" / "webpacks", copy);
+  std::filesystem::copy(std::filesystem::path(SR_WEB_FIXTURES) / "phases",
+                        dir / "assets" / "templates" / "phases", copy);
+  prefs = std::make_unique<Prefs>(dir / "prefs.json");
+  Prefs::SetRun(prefs.get());
+  CheckDevice::ResetForTests();
+  CheckDevice::osDescription = [] { return std::string("Linux"); };
+  db = std::make_unique<DbManager>(std::make_shared<CustomSQLManager>(
+                                       dir / "cache.tmp", CustomSQLManager::ShippedDatabasePath()),
+                                   prefs.get());
+  fakes = CreateFakeServices();
+  SetActiveServices(fakes.services.get());
+  EngineConfig config;
+  config.assetDir = (dir / "assets").string();
+  engine = std::make_unique<Engine>(config);
+  engine->AddSystem<InputSystem>(input);
+  PhysicsSystem::Of(*engine);
+  AddTweenSystem(*engine);
+  GameManager::database = db.get();
+  const char* layers[] = {"Pickable",
+                          "NotPickableInteractive",
+                          "PickableNotObjective",
+                          "Candy",
+                          "Character",
+                          "CharacterObjective",
+                          "Floor",
+                          "StopsRope",
+                          "ActivableObject"};
+  for (int i = 0; i < 9; ++i) LayerMask::SetLayerName(8 + i, layers[i]);
+  LayerMask::SetLayerName(0, "Default");
+  RegisterEverything(engine->registry());
+  engine->SetBuildList({{"Startup", "", [] {}}, {"Game", "", [this] { BuildGameScene(); }}});
+}
+
+void WebTest::TearDown() {
+  engine.reset();
+  GameManager::database = nullptr;
+  SetActiveServices(nullptr);
+  Prefs::SetRun(nullptr);
+  db.reset();
+  prefs.reset();
+  std::filesystem::remove_all(dir);
+}
+
+void WebTest::Levels(std::vector<std::string> compositions) {
+  std::vector<Level> levels;
+  for (const std::string& c : compositions) {
+    Level l;
+    l.composition = c;
+    l.type = "normal";
+    l.isNightLevel = "0";
+    levels.push_back(l);
+  }
+  ASSERT_TRUE(db->ReplaceLevels(levels));
+  Set(*prefs, keys::CurrentLevel, 0);
+  Set(*prefs, keys::CurrentFakeLevel, 0);
+  Set(*prefs, keys::RealLevel, 0);
+  prefs->SetString(LevelIndexPatchedKeyName(DbManager::ApplicationVersion()), "Yes");
+}
+
+void WebTest::StartLevel(const std::string& composition) {
+  Levels({composition});
+  engine->LoadScene(1);
+  engine->Step();
+  gm = GameManager::get();
+  ASSERT_NE(gm, nullptr);
+  shooter = ShooterManager::get();
+  ASSERT_NE(shooter, nullptr);
+  gm->StartGame();
+  ASSERT_TRUE(engine->StepUntil(
+      [this] { return gm->areWePlaying && gm->currentPhase && gm->currentPhase->isLevelReady; },
+      600));
+}
+
+HookingObject& WebTest::MakeObject(const std::string& name, Vec3 pos, int weight, bool kinematic,
+                                   const std::string& layer, bool numberText) {
+  GameObject& o = MakeBox(name, pos, {0.5f, 0.5f, 0.5f}, kinematic, layer);
+  if (numberText) AddNumberText(o);
+  HookingObject& h = o.AddComponent<HookingObject>();
+  h.objectWeight = weight;
+  h.isTemplate = false;
+  h.isOutOfScreen = false;
+  return h;
+}
+
+HookingObject& WebTest::MakePerson(const std::string& name, Vec3 pos, bool pickable) {
+  GameObject& o = CreateGameObject(name);
+  o.transform().SetPosition(pos);
+  o.SetLayer(LayerMask::NameToLayer("Character"));
+  o.AddComponent<Rigidbody>().SetKinematic(true);
+  CapsuleCollider& c = o.AddComponent<CapsuleCollider>();
+  c.SetRadius(0.2f);
+  c.SetHeight(0.9f);
+  FakePerson& p = o.AddComponent<FakePerson>();
+  p.isPickable = pickable;
+  HookingObject& h = o.AddComponent<HookingObject>();
+  h.isTemplate = false;
+  h.isOutOfScreen = false;
+  return h;
+}
+
+HookBehaviour* WebTest::Throw(Vec3 world) {
+  const int before = shooter->throwCount;
+  TapWorld(world);
+  Frames(1);
+  EXPECT_EQ(shooter->throwCount, before + 1);
+  HookPack* p = shooter->wholeHook.Get();
+  return p ? p->hook.Get() : nullptr;
+}
+
+std::vector<HookPack*> WebTest::Packs() {
+  std::vector<HookPack*> out;
+  FindObjectsOfType(out);
+  return out;
+}
+
+}  // namespace sr::testing
