@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "test_support.h"
 
 namespace sr {
@@ -241,6 +243,67 @@ TEST(Frame, OrderOfModulesComponentsAndSequences) {
   engine.Step();
   EXPECT_NE(journal.Joined().find("sys:Unloaded-1 sys:Loaded1 sys:End"), std::string::npos)
       << journal.Joined();
+}
+
+// Records its hooks.
+class LateSystem : public EngineSystem {
+ public:
+  explicit LateSystem(std::vector<std::string>* seen) : seen_(seen) {}
+  void BeginFrame() override { seen_->push_back("Begin"); }
+  void FixedStep(float) override { seen_->push_back("Fixed"); }
+  void EndOfFrame() override { seen_->push_back("End"); }
+  void SceneLoaded(int) override { seen_->push_back("Loaded"); }
+
+ private:
+  std::vector<std::string>* seen_;
+};
+
+// In its first hook of one kind, adds enough systems to move the engine's list, the way
+// tweens and physics make themselves on first use.
+class SpawningSystem : public EngineSystem {
+ public:
+  SpawningSystem(std::vector<std::string>* seen, std::string kind)
+      : seen_(seen), kind_(std::move(kind)) {}
+  void BeginFrame() override { Spawn("Begin"); }
+  void FixedStep(float) override { Spawn("Fixed"); }
+  void EndOfFrame() override { Spawn("End"); }
+  void SceneLoaded(int) override { Spawn("Loaded"); }
+
+ private:
+  void Spawn(const char* kind) {
+    if (kind_ != kind) return;
+    kind_.clear();
+    for (int i = 0; i < 64; ++i) Engine::Get().AddSystem<LateSystem>(seen_);
+  }
+  std::vector<std::string>* seen_;
+  std::string kind_;
+};
+
+TEST(Frame, SystemsAddedFromAHookJoinTheRunningPass) {
+  struct Case {
+    const char* kind;
+    bool scene;
+    int firstFrame;  // calls of that hook among the newcomers in the frame they came
+  };
+  // Two fixed steps a frame: the newcomers join the first one's pass and run the second.
+  for (Case c : {Case{"Begin", false, 64}, Case{"Fixed", false, 128}, Case{"End", false, 64},
+                 Case{"Loaded", true, 64}}) {
+    SCOPED_TRACE(c.kind);
+    Engine engine;
+    std::vector<std::string> seen;
+    engine.AddSystem<SpawningSystem>(&seen, c.kind);
+    if (c.scene) {
+      engine.SetBuildList({{"Zero", "", nullptr}});
+      SceneManager::LoadScene(0);
+    }
+    engine.Step();
+    // Every newcomer ran the hook it was added in, this very pass.
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), c.kind), c.firstFrame);
+    seen.clear();
+    engine.Step();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "Begin"), 64);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "Fixed"), 128);
+  }
 }
 
 }  // namespace

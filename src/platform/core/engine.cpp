@@ -13,6 +13,13 @@ namespace sr {
 namespace {
 Engine* g_engine = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 8;
+
+// By index: a hook may add a system (tweens and physics make themselves on first use),
+// which grows the list under the loop. The newcomer gets the rest of this pass.
+template <class F>
+void EachSystem(const std::vector<std::unique_ptr<EngineSystem>>& systems, F&& hook) {
+  for (size_t i = 0; i < systems.size(); ++i) hook(*systems[i]);
+}
 }  // namespace
 
 void RegisterCoreComponents(ComponentRegistry&) {}
@@ -210,7 +217,7 @@ void Engine::Step(float realSeconds) {
   k.unscaledTime += realSeconds;
   ++k.frameCount;
 
-  for (auto& s : systems_) s->BeginFrame();
+  EachSystem(systems_, [&](EngineSystem& s) { s.BeginFrame(); });
   FlushStarts();
 
   // Fixed steps of 1/120 s of game time, as many as the scaled time calls for.
@@ -225,7 +232,7 @@ void Engine::Step(float realSeconds) {
     k.fixedTime += k.fixedDeltaTime;
     k.inFixedStep = true;
     RunPhase(0);
-    for (auto& s : systems_) s->FixedStep(k.fixedDeltaTime);
+    EachSystem(systems_, [&](EngineSystem& s) { s.FixedStep(k.fixedDeltaTime); });
     RunSequencePass(*impl_, WaitKind::FixedStep, k);
     k.inFixedStep = false;
     ++steps;
@@ -236,13 +243,13 @@ void Engine::Step(float realSeconds) {
 
   RunPhase(1);
   RunSequencePass(*impl_, WaitKind::None, k);
-  for (auto& s : systems_) s->TweenUpdate();
+  EachSystem(systems_, [&](EngineSystem& s) { s.TweenUpdate(); });
   RunPhase(2);
   RunPhase(3);
-  for (auto& s : systems_) s->AfterUpdates();
+  EachSystem(systems_, [&](EngineSystem& s) { s.AfterUpdates(); });
   EndOfFrame();
-  for (auto& s : systems_) s->EndOfFrame();
-  for (auto& s : systems_) s->Draw();
+  EachSystem(systems_, [&](EngineSystem& s) { s.EndOfFrame(); });
+  EachSystem(systems_, [&](EngineSystem& s) { s.Draw(); });
   stepping_ = false;
 }
 
@@ -315,7 +322,7 @@ void Engine::EndOfFrame() {
       op->progress_ = 1;
       op->done_ = true;
       impl_->async.reset();
-      for (auto& s : systems_) s->SceneLoaded(activeScene_);
+      EachSystem(systems_, [&](EngineSystem& s) { s.SceneLoaded(activeScene_); });
     }
   }
 }
@@ -621,7 +628,7 @@ void Engine::UnloadScene() {
   roots_ = std::move(kept);
   for (GameObject* r : going) DestroyNow(*r, false);
   int old = activeScene_;
-  for (auto& s : systems_) s->SceneUnloaded(old);
+  EachSystem(systems_, [&](EngineSystem& s) { s.SceneUnloaded(old); });
 }
 
 void Engine::PlaceBuilt(std::vector<GameObject*>& built) {
@@ -660,7 +667,7 @@ void Engine::DoLoad(int index) {
   activeScene_ = index;
   if (e.build) e.build();
   PlaceBuilt(built);
-  for (auto& s : systems_) s->SceneLoaded(activeScene_);
+  EachSystem(systems_, [&](EngineSystem& s) { s.SceneLoaded(activeScene_); });
 }
 
 LoadResult Engine::LoadSceneFileNow(const std::filesystem::path& file) {
