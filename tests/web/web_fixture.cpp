@@ -142,14 +142,21 @@ void WebTest::StartLevel(const std::string& composition) {
       600));
 }
 
+void WebTest::InPhase(GameObject& o) {
+  if (LevelView* phase = gm ? gm->currentPhase.Get() : nullptr)
+    o.transform().SetParent(&phase->transform(), true);
+}
+
 HookingObject& WebTest::MakeObject(const std::string& name, Vec3 pos, int weight, bool kinematic,
                                    const std::string& layer, bool numberText) {
   GameObject& o = MakeBox(name, pos, {0.5f, 0.5f, 0.5f}, kinematic, layer);
+  InPhase(o);
   if (numberText) AddNumberText(o);
   HookingObject& h = o.AddComponent<HookingObject>();
   h.objectWeight = weight;
-  h.isTemplate = false;
+  h.isTemplate = false;  // a ready object: its collider back on
   h.isOutOfScreen = false;
+  SetCollidersEnabled(o, true);
   return h;
 }
 
@@ -161,6 +168,7 @@ HookingObject& WebTest::MakePerson(const std::string& name, Vec3 pos, bool picka
   CapsuleCollider& c = o.AddComponent<CapsuleCollider>();
   c.SetRadius(0.2f);
   c.SetHeight(0.9f);
+  InPhase(o);
   FakePerson& p = o.AddComponent<FakePerson>();
   p.isPickable = pickable;
   HookingObject& h = o.AddComponent<HookingObject>();
@@ -171,8 +179,10 @@ HookingObject& WebTest::MakePerson(const std::string& name, Vec3 pos, bool picka
 
 HookBehaviour* WebTest::Throw(Vec3 world) {
   const int before = shooter->throwCount;
-  TapWorld(world);
-  Frames(1);
+  const Vec2 at = ToScreen(world);
+  input.PointerDown(0, at);
+  engine->StepUntil([&] { return shooter->throwCount != before; }, 4);
+  input.PointerUp(0, at);
   EXPECT_EQ(shooter->throwCount, before + 1);
   HookPack* p = shooter->wholeHook.Get();
   return p ? p->hook.Get() : nullptr;

@@ -111,10 +111,18 @@ class WebTest : public ::testing::Test {
   HookingObject& MakeObject(const std::string& name, Vec3 pos, int weight = 20,
                             bool kinematic = true, const std::string& layer = "Pickable",
                             bool numberText = false);
+  // Puts a new object into the current phase (so it belongs to it).
+  void InPhase(GameObject& o);
   HookingObject& MakePerson(const std::string& name, Vec3 pos, bool pickable = true);
   // Throws a web from the shooter at a world point, without a touch.
   HookBehaviour* Throw(Vec3 world);
   std::vector<HookPack*> Packs();
+  // Steps until the web has stuck or retracted.
+  bool UntilImpact(HookBehaviour* h, int frames = 240) {
+    Ref<HookBehaviour> ref(h);
+    return engine->StepUntil([ref] { return !ref || ref->hasImpacted; }, frames);
+  }
+  Vec2 Top(float xFraction) { return {ScreenSize().x * xFraction, ScreenSize().y}; }
 
   std::filesystem::path dir;
   std::unique_ptr<Prefs> prefs;

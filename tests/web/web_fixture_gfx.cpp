@@ -13,7 +13,7 @@ void RegisterGfx(ComponentRegistry& r) {
 void WebTest::BuildGameScene() {
   GameObject& cam = CreateGameObject("Main Camera");
   cam.SetTag("MainCamera");
-  cam.transform().SetPosition({0, 0, -10});
+  cam.transform().SetPosition({0, 0, -5});
   cam.AddComponent<Camera>();
   GameObject& ui = CreateGameObject("UI");
   listener = &ui.AddComponent<FakeWebListener>();
