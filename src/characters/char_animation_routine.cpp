@@ -89,7 +89,19 @@ void CharAnimationRoutine::InterruptStateLoop() {
   stateLoopRoutine = {};
 }
 
+namespace {
+// Counts a running loop for as long as its frame lives (a stopped loop is destroyed).
+struct LiveCount {
+  explicit LiveCount(int& n) : count(n) { ++count; }
+  ~LiveCount() { --count; }
+  LiveCount(const LiveCount&) = delete;
+  LiveCount& operator=(const LiveCount&) = delete;
+  int& count;
+};
+}  // namespace
+
 Sequence CharAnimationRoutine::StateLoop() {
+  LiveCount live(liveStateLoops);
   Ref<GameManager> manager(gm());
   co_await WaitUntil([this, manager] {
     GameManager* m = manager.Get();
@@ -442,6 +454,7 @@ void CharAnimationRoutine::SetFreeFall() {
 }
 
 void CharAnimationRoutine::CharacterLanded() {
+  ++landedCount;
   isFlying = false;
   // Runners run again with their role; until roles exist a landed runner wanders too.
   isHaunting = false;

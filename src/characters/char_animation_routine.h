@@ -92,8 +92,10 @@ class CharAnimationRoutine : public Component, public HookPersonRoutine {
   Tween rotationTween;
   Tween speedRampTween;
   bool hadSpeedRamp = false;
-  // Decision loops started so far (tests and the bench read it).
+  // Decision loops started and still running, and landings (tests and the bench read them).
   int stateLoopsStarted = 0;
+  int liveStateLoops = 0;
+  int landedCount = 0;
 
   CharacterBehaviour* behaviour();
 

@@ -1,0 +1,101 @@
+// A game scene built in code around the real GameManager: a floor, a camera, the bubble
+// controller, fakes for the sound board, effects and markers, and people copied from the
+// shipped person templates.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "characters/characters.h"
+#include "data/data.h"
+#include "flow/flow.h"
+#include "objects/objects.h"
+#include "platform/core/core.h"
+#include "platform/prefs/prefs.h"
+#include "platform/sdk/sdk.h"
+
+namespace sr::testing {
+
+// What a web does to the weight rule: 10 on, 10 off when it breaks.
+class FakeWeb : public WebHook {
+ public:
+  Ref<HookingObject> target;
+  bool broken = false;
+  void BreakHook() override {
+    if (broken) return;
+    broken = true;
+    if (HookingObject* o = target.Get()) {
+      o->ReleaseWeight();
+      o->RemoveHook(*this);
+    }
+  }
+};
+
+// Sound board, effects pool and markers in one recorder.
+class FakeWorld : public Component,
+                  public CharacterSounds,
+                  public CharacterEffects,
+                  public CharacterMarkers {
+ public:
+  int screams = 0, deaths = 0, badDeaths = 0, explosions = 0, markers = 0;
+  bool failEffects = false;
+  Ref<GameObject> hearts, bigHearts;
+  void PlayCharacterScream() override { ++screams; }
+  void PlayDeathCharacter() override { ++deaths; }
+  void PlayDeathBadCharacter() override { ++badDeaths; }
+  GameObject* MakeDeathExplosion(const Vec3&, bool) override {
+    if (failEffects) throw std::runtime_error("no death effect");
+    ++explosions;
+    return nullptr;
+  }
+  GameObject* HeartCharacterParticles() override { return hearts.Get(); }
+  GameObject* BigHeartParticles() override { return bigHearts.Get(); }
+  Transform* MakeMarker(CharacterBehaviour&, bool) override {
+    ++markers;
+    return nullptr;
+  }
+};
+
+class FakeRear : public Component, public HookRearObject {};
+
+class CharactersTest : public ::testing::Test {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Loads the game scene with `phases` blocks and marks the match as being played, the
+  // first phase ready, at game speed 1.
+  void LoadGame(int phases = 1);
+  void BuildGameScene();
+
+  // A copy of a person template in `phase` (the current one by default), standing at pos.
+  CharacterBehaviour& MakePerson(const std::string& templ, Vec3 pos, LevelView* in = nullptr);
+  static CharAnimationRoutine& Routine(CharacterBehaviour& p) { return *p.animationRoutine(); }
+  // A static box; tagged and layered as asked.
+  GameObject& MakeBox(const std::string& name, Vec3 pos, Vec3 size, const std::string& tag = "",
+                      const std::string& layer = "", bool trigger = false);
+  // A web that sticks to the person: the person's hit, then the weight rule.
+  FakeWeb& Web(CharacterBehaviour& p);
+
+  void Frames(int n) { engine->StepFrames(n); }
+  // Game seconds at the current game speed.
+  void Seconds(float s);
+
+  std::filesystem::path dir, assets;
+  std::unique_ptr<Prefs> prefs;
+  std::unique_ptr<DbManager> db;
+  FakeServices fakes;
+  std::unique_ptr<Engine> engine;
+  GameManager* gm = nullptr;
+  LevelView* phase = nullptr;
+  FakeWorld* world = nullptr;
+  EmojiBubbleController* bubbles = nullptr;
+  Ref<GameObject> floor;
+};
+
+}  // namespace sr::testing
