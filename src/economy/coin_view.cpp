@@ -8,7 +8,10 @@
 namespace sr::coinview {
 
 bool ScreenFractionToWorld(float fx, float fy, Vec3* out) {
-  Camera* cam = Camera::main();
+  // The game manager's camera; a scene search for the main camera walks the whole scene.
+  Camera* cam = nullptr;
+  if (GameManager* gm = GameManager::get()) cam = gm->mainCam.Get();
+  if (!cam) cam = Camera::main();
   if (!cam) return false;
   const float depth = -cam->transform().position().z;
   *out = cam->ScreenToWorldPoint({fx * static_cast<float>(cam->pixelWidth()),

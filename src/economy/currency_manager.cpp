@@ -16,11 +16,6 @@ namespace {
 constexpr float kCoinHomingDelay = 0.3f;
 constexpr float kArriveDistance = 0.35f;
 
-DbManager* SceneDb() {
-  if (DbManager* d = GameManager::database.get()) return d;
-  return DbManager::get();
-}
-
 // Pays what is left of a burst when its sequence goes away before every coin was made
 // (its owner was deactivated or destroyed).
 struct BurstGuard {
@@ -38,8 +33,13 @@ void ShowFloatingScore(const Vec3& position, int amount, bool coin) {
   for (FloatingScores* s : sinks) s->MakeFloatTingScore(position, amount, coin);
 }
 
+DbManager* GameDatabase() {
+  if (DbManager* d = GameManager::database.get()) return d;
+  return DbManager::get();
+}
+
 DbManager* CurrencyManager::db() {
-  return SceneDb();
+  return GameDatabase();
 }
 
 float CurrencyManager::ReadDivisor(DbManager& db) {
@@ -236,10 +236,17 @@ void CurrencyManager::PayFlight(Flight& f) {
   }
   f.value = 0;
   if (GameObject* c = f.coin.Get()) {
-    std::vector<CoinEffects*> fx;
-    FindObjectsOfType(fx);
-    for (CoinEffects* e : fx) e->CoinArrived(c->transform().position());
+    if (!effectsLooked_) {
+      std::vector<CoinEffects*> fx;
+      FindObjectsOfType(fx);
+      effects_ = fx.empty() ? Ref<Component>() : Ref<Component>(dynamic_cast<Component*>(fx[0]));
+      effectsLooked_ = true;
+    }
+    if (auto* e = dynamic_cast<CoinEffects*>(effects_.Get()))
+      e->CoinArrived(c->transform().position());
+    // Gone, not only hidden: a level makes thousands of coins.
     c->SetActive(false);
+    Destroy(c);
   }
 }
 
@@ -273,6 +280,7 @@ void CurrencyManager::Update() {
                   bursts_.end());
     return;
   }
+  effectsLooked_ = false;  // looked up again at most once a frame
   const float realDt = Time::UnscaledDeltaTime();
   const float gameDt = Time::DeltaTime();
   Vec3 target;

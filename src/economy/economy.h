@@ -24,6 +24,9 @@ class CoinEffects {
   virtual void CoinArrived(const Vec3& position) { (void)position; }
 };
 
+// The database the game uses: the game manager's (tests, tools), else the scene's.
+DbManager* GameDatabase();
+
 // The HUD's floating labels (UIManager derives from it): points, or coins with `coin` set.
 class FloatingScores {
  public:
@@ -128,6 +131,8 @@ class CurrencyManager : public Component {
   std::vector<Burst> bursts_;
   std::vector<Flight> flights_;
   bool loaded_ = false;
+  Ref<Component> effects_;
+  bool effectsLooked_ = false;
 };
 
 // A loose coin: extra gravity, pays one coin to the first body that may collect it, then

@@ -21,11 +21,11 @@ I* PartOf(const Ref<Component>& r) {
   return r ? dynamic_cast<I*>(r.Get()) : nullptr;
 }
 
-bool TutorialShowing(GameManager* gm) {
+}  // namespace
+
+bool HookingObject::TutorialShowing(GameManager* gm) {
   return gm && gm->AnyListener([](FlowListener& l) { return l.IsShowingTutorial(); });
 }
-
-}  // namespace
 
 ObjectEffects* FindObjectEffects() {
   std::vector<ObjectEffects*> fx;

@@ -14,18 +14,9 @@ namespace sr {
 
 namespace {
 
-bool TutorialShowing(GameManager* gm) {
-  return gm && gm->AnyListener([](FlowListener& l) { return l.IsShowingTutorial(); });
-}
-
-DbManager* SceneDb() {
-  if (DbManager* d = GameManager::database.get()) return d;
-  return DbManager::get();
-}
-
 void HeavyPulse() {
   Services* s = ActiveServices();
-  DbManager* db = SceneDb();
+  DbManager* db = GameDatabase();
   if (s && s->haptics && db && CheckDevice::isNewDevice(*db))
     s->haptics->Play(HapticPulse::HeavyImpact);
 }
@@ -206,7 +197,7 @@ void HookingObject::MakeCoins(float nCoins) {
     return;
   }
   float multiplier = 1;
-  if (DbManager* db = SceneDb()) {
+  if (DbManager* db = GameDatabase()) {
     if (isBoss) multiplier = ReadCoinsMultiplier(*db, keys::BossCoinsMultiplier);
     if (isCandy) multiplier = ReadCoinsMultiplier(*db, keys::CandyCoinsMultiplier);
   }

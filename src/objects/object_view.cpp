@@ -21,6 +21,15 @@ HookingObject::ScreenEdges HookingObject::EdgesOf(const Camera* cam) {
 
 namespace objview {
 
+namespace {
+// The game manager's camera (a scene search for the main camera costs a walk of the scene).
+Camera* MainCamera() {
+  if (GameManager* gm = GameManager::get())
+    if (Camera* c = gm->mainCam.Get()) return c;
+  return Camera::main();
+}
+}  // namespace
+
 void CacheRenderers(HookingObject& o) {
   GameObject& g = o.gameObject();
   o.meshRenderer = g.GetComponentInChildren<MeshRenderer>(true);
@@ -55,11 +64,11 @@ bool RendererBounds(const HookingObject& o, Bounds* out) {
 }
 
 HookingObject::ScreenEdges MainEdges() {
-  return HookingObject::EdgesOf(Camera::main());
+  return HookingObject::EdgesOf(MainCamera());
 }
 
 float ViewportY(const Vec3& world) {
-  Camera* cam = Camera::main();
+  Camera* cam = MainCamera();
   return cam ? cam->WorldToViewportPoint(world).y : 0.5f;
 }
 
@@ -76,7 +85,7 @@ bool SkinVisible(const HookingObject& o) {
 void FaceNumberTextToCamera(HookingObject& o) {
   TextMesh* t = o.numberText.Get();
   if (!t) return;
-  Camera* cam = Camera::main();
+  Camera* cam = MainCamera();
   if (!cam) return;
   t->transform().LookAt(cam->transform().position());
   t->transform().Rotate({0, 180, 0});

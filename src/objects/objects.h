@@ -292,6 +292,7 @@ class HookingObject : public InteractiveObject {
 
  private:
   GameManager* gm() const;
+  static bool TutorialShowing(GameManager* gm);
   void StartNextObject();
   void Deactivate();
   // The coins for leaving the screen saved: once per object.

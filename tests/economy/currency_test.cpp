@@ -76,12 +76,12 @@ TEST_F(CurrencyTest, CoinsFlyToTheCounterBeforePaying) {
   EXPECT_EQ(currency->currentCoins(), start);
   ASSERT_TRUE(UntilPaid(110));  // within 2 s: arrived, not timed out
   EXPECT_EQ(currency->currentCoins(), start + 1);
-  GameObject* coin = currency->coinsIngame.at(0).Get();
-  ASSERT_NE(coin, nullptr);
-  EXPECT_FALSE(coin->activeSelf());
-  // Hidden near the top-right corner of the screen (3.25, 5.77).
-  EXPECT_GT(coin->transform().position().x, 2.5f);
-  EXPECT_GT(coin->transform().position().y, 5.0f);
+  // It arrived near the top-right corner of the screen (3.25, 5.77), and is gone.
+  ASSERT_EQ(screens->coinsArrived.size(), 1u);
+  EXPECT_GT(screens->coinsArrived[0].x, 2.5f);
+  EXPECT_GT(screens->coinsArrived[0].y, 5.0f);
+  Frames(1);
+  EXPECT_FALSE(currency->coinsIngame.at(0));
 }
 
 TEST_F(CurrencyTest, BurstWhoseOwnerGoesPaysAtOnce) {

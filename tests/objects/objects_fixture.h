@@ -66,8 +66,11 @@ class FakeVehicle : public Component, public HookVehicle {
 class FakeScreens : public FlowListener,
                     public ObjectsListener,
                     public FloatingScores,
-                    public ObjectEffects {
+                    public ObjectEffects,
+                    public CoinEffects {
  public:
+  std::vector<Vec3> coinsArrived;
+  void CoinArrived(const Vec3& p) override { coinsArrived.push_back(p); }
   bool tutorial = false;
   int candySounds = 0, groundSounds = 0, turbo = 0, currencyRises = 0, tutorialEnds = 0;
   std::vector<std::pair<int, bool>> labels;  // amount, coin
