@@ -117,6 +117,21 @@ TEST(Input, KeysAndBack) {
   EXPECT_TRUE(in.GetKeyUp(Key::P));
 }
 
+TEST(Input, TypedTextLastsOneFrame) {
+  Input in;
+  in.PushText("h\xC3\xA9");
+  in.PushText("llo");
+  EXPECT_EQ(in.inputString(), "");  // not before the frame
+  in.BeginFrame();
+  EXPECT_EQ(in.inputString(), "h\xC3\xA9llo");
+  in.BeginFrame();
+  EXPECT_EQ(in.inputString(), "");
+  in.PushText("x");
+  in.Reset();
+  in.BeginFrame();
+  EXPECT_EQ(in.inputString(), "");
+}
+
 TEST(Input, JoinsTheFrameThroughItsSystem) {
   Engine engine;
   Input in;

@@ -1,6 +1,8 @@
 // Draws the demo screen with the GL back end (under Xvfb in CI) and checks known pixels.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/input/input.h"
@@ -106,6 +108,37 @@ TEST_F(UiScreen, DemoPanelButtonAndBarDrawWhereTheyShould) {
   Rgb c = Pixel(px, {coin.x + coin.width * 0.5f, coin.y + coin.height * 0.2f});
   EXPECT_GT(c.r, 200);
   EXPECT_LT(c.b, 100);
+}
+
+// Text the window receives reaches the focused field; the window takes text only then.
+TEST_F(UiScreen, WindowTextEventsTypeIntoTheFocusedField) {
+  GameObject& canvas = engine.CreateObject("Canvas");
+  canvas.AddComponent<RectTransform>();
+  canvas.AddComponent<Canvas>();
+  GameObject& box = engine.CreateObject("Name", &canvas.transform());
+  box.AddComponent<RectTransform>().SetLayout(
+      {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 100}});
+  box.AddComponent<Image>();
+  InputField& field = box.AddComponent<InputField>();
+  auto frame = [&] {
+    window->PollEvents(&input);
+    input.BeginFrame();
+    engine.Step();
+  };
+  frame();
+  EXPECT_FALSE(SDL_IsTextInputActive());
+  engine.GetSystem<UiSystem>()->Focus(&field);
+  frame();
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", "Zo\xC3\xAB");
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  frame();
+  EXPECT_EQ(field.text, "Zo\xC3\xAB");
+  engine.GetSystem<UiSystem>()->Focus(nullptr);
+  frame();
+  EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
 }  // namespace

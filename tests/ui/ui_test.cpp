@@ -357,6 +357,35 @@ TEST_F(UiFixture, InputFieldTakesTypedTextWhenFocused) {
   EXPECT_EQ(ended[0], "h\xC3\xA9ll");
 }
 
+// What the window types arrives through the input, only while a field has the focus, and the
+// input tells the window when to take text.
+TEST_F(UiFixture, TypedTextFromTheInputReachesTheFocusedField) {
+  GameObject& canvas = NewCanvas();
+  GameObject& box =
+      NewElement(canvas, "Name", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 120}});
+  box.AddComponent<Image>();
+  InputField& field = box.AddComponent<InputField>();
+  input.PushText("lost");
+  Frame();
+  EXPECT_EQ(field.text, "");
+  EXPECT_FALSE(input.textInputWanted());
+  Tap({270, 480});
+  ASSERT_TRUE(field.isFocused());
+  EXPECT_TRUE(input.textInputWanted());
+  input.PushText("Ann");
+  Frame();
+  input.PushText("a");
+  Frame();
+  Frame();
+  EXPECT_EQ(field.text, "Anna");
+  ui->Focus(nullptr);
+  EXPECT_FALSE(input.textInputWanted());
+  ui->Focus(&field);
+  Destroy(&box);
+  Frames(2);
+  EXPECT_FALSE(input.textInputWanted());  // the focused field went away
+}
+
 TEST_F(UiFixture, TweenedLocalPositionAndScreenPositionMoveTheElement) {
   GameObject& canvas = NewCanvas();
   GameObject& score =

@@ -55,6 +55,10 @@ void Input::PressBack() {
   backPending_ = true;
 }
 
+void Input::PushText(std::string_view utf8) {
+  textPending_ += utf8;
+}
+
 void Input::Apply(const PointerEvent& e, std::vector<int>& busy) {
   auto it = std::find_if(touches_.begin(), touches_.end(),
                          [&](const Touch& t) { return t.fingerId == e.fingerId; });
@@ -133,6 +137,8 @@ void Input::BeginFrame() {
   keys_ = keysNext_;
   backThisFrame_ = backPending_;
   backPending_ = false;
+  text_ = std::move(textPending_);
+  textPending_.clear();
 }
 
 bool Input::GetMouseButtonDown(int button) const {
@@ -181,6 +187,8 @@ void Input::Reset() {
   std::fill(keysNext_.begin(), keysNext_.end(), 0);
   mouseDown_ = mouseHeld_ = mouseUp_ = false;
   backPending_ = backThisFrame_ = false;
+  textPending_.clear();
+  text_.clear();
 }
 
 }  // namespace sr

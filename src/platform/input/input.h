@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/core.h"
@@ -123,6 +125,8 @@ class Input {
   void ScheduleTap(int frame, Vec2 position, int holdFrames = 1, int fingerId = 0);
   void SetKey(Key key, bool down);
   void PressBack();  // Escape on a desktop, the back button on a phone
+  // Typed text (UTF-8) from a keyboard or an on-screen keyboard; it waits for BeginFrame().
+  void PushText(std::string_view utf8);
 
   // The frame step (first thing in a frame). Events of one finger that cannot share a frame
   // (a press and its release) are spread over consecutive frames so no phase is lost.
@@ -145,6 +149,13 @@ class Input {
   bool GetKeyDown(Key key) const;
   bool GetKeyUp(Key key) const;
   bool BackPressed() const { return backThisFrame_; }  // this frame
+  // The text typed for this frame (empty when nothing was typed).
+  const std::string& inputString() const { return text_; }
+
+  // Whether something takes typed text now (a focused input field): the UI sets it, the window
+  // starts or stops its text input (and an on-screen keyboard) to match.
+  void SetTextInputWanted(bool on) { textWanted_ = on; }
+  bool textInputWanted() const { return textWanted_; }
 
   // Pointer over the UI: the UI registers a test "does this screen point hit a blocking UI
   // element?". Without a test nothing is over the UI.
@@ -174,6 +185,8 @@ class Input {
   bool mouseDown_ = false, mouseHeld_ = false, mouseUp_ = false;
   std::vector<uint8_t> keys_, keysPrev_, keysNext_;
   bool backPending_ = false, backThisFrame_ = false;
+  std::string textPending_, text_;
+  bool textWanted_ = false;
   PointerOverUiTest overUi_;
   bool recording_ = false;
   std::vector<RecordedPointerEvent> recorded_;

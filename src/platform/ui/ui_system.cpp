@@ -398,6 +398,7 @@ void UiSystem::Focus(InputField* f) {
   InputField* old = focused_.Get();
   if (old == f) return;
   focused_ = f;
+  if (Input* in = input_ ? input_ : Input::Current()) in->SetTextInputWanted(f != nullptr);
   if (f) f->focused_ = true;
   if (old) {
     old->focused_ = false;
@@ -418,9 +419,12 @@ void UiSystem::BeginFrame() {
     });
   }
   Input* in = input_ ? input_ : Input::Current();
-  if (!in || in->frameCount() == lastInputFrame_) return;
+  if (!in) return;
+  in->SetTextInputWanted(focused_.Get() != nullptr);  // also once a focused field is gone
+  if (in->frameCount() == lastInputFrame_) return;
   lastInputFrame_ = in->frameCount();
   if (InputField* f = focused_.Get()) {
+    if (!in->inputString().empty()) f->TypeText(in->inputString());
     if (in->GetKeyDown(Key::Backspace)) f->Backspace();
     if (in->GetKeyDown(Key::Enter)) Focus(nullptr);
   }

@@ -73,7 +73,8 @@ class UiSystem : public EngineSystem {
   // The object of the topmost raycast target under the point, or null.
   GameObject* RaycastTopmost(Vec2 screen);
 
-  // Text typed into the focused input field (the window forwards its text events).
+  // Text typed into the focused input field. The frame's `Input::inputString()` (what the
+  // window's text events put there) arrives through this by itself.
   void SubmitText(std::string_view utf8);
   InputField* focusedField() const { return focused_.Get(); }
   // Moves the focus (null: none); the field that loses it ends its edit.

@@ -133,6 +133,13 @@ int FingerId(SDL_FingerID id) {
 }  // namespace
 
 bool Window::PollEvents(Input* input) {
+  // Text events only while something takes text (no on-screen keyboard or IME otherwise).
+  if (input && input->textInputWanted() != (SDL_IsTextInputActive() == SDL_TRUE)) {
+    if (input->textInputWanted())
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -155,6 +162,9 @@ bool Window::PollEvents(Input* input) {
         if (k != Key::Unknown) input->SetKey(k, down);
         break;
       }
+      case SDL_TEXTINPUT:
+        if (input) input->PushText(e.text.text);
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (input && e.button.button == SDL_BUTTON_LEFT)
           input->PointerDown(

@@ -31,7 +31,8 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Handles pending events: pointer and key events go to `input`, resizes move the game area
+  // Handles pending events: pointer, key and text events go to `input` (text input runs while
+  // `input->textInputWanted()`), resizes move the game area
   // (and the renderer's screen when one is attached). False once the window was closed.
   bool PollEvents(Input* input);
   // Shows the drawn frame (take screenshots before this).
