@@ -88,6 +88,8 @@ class FakeScreens : public FlowListener,
     labels.push_back({amount, coin});
   }
   void Cocoonize(Transform&, int tier) override { cocoons.push_back(tier); }
+  int smokes = 0;
+  void MakeSmokeExplosion(const Vec3&) override { ++smokes; }
 };
 
 // Physics and render components for scene and template files.
