@@ -30,6 +30,13 @@ GameObject& MakeBox(const std::string& name, Vec3 pos, Vec3 size, bool kinematic
   return o;
 }
 
+GameObject& MakeSphere(const std::string& name, Vec3 pos, float radius) {
+  GameObject& o = CreateGameObject(name);
+  o.transform().SetPosition(pos);
+  o.AddComponent<SphereCollider>().SetRadius(radius);
+  return o;
+}
+
 JointView ViewJoint(const Ref<ConfigurableJoint>& ref) {
   JointView v;
   ConfigurableJoint* j = ref.Get();

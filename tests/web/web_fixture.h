@@ -58,6 +58,8 @@ void RegisterEverything(ComponentRegistry& r);
 // A body with a box collider, as the game makes hookable things.
 GameObject& MakeBox(const std::string& name, Vec3 pos, Vec3 size, bool kinematic,
                     const std::string& layer = "Pickable", bool withBody = true);
+// A static sphere (an obstacle).
+GameObject& MakeSphere(const std::string& name, Vec3 pos, float radius);
 // The joint helpers the tests read (in the physics file).
 struct JointView {
   bool exists = false;
