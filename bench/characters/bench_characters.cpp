@@ -1,0 +1,112 @@
+// Frame cost of 30 wandering people with their danger, ledge and floor casts.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "characters/characters.h"
+#include "data/data.h"
+#include "economy/economy.h"
+#include "platform/anim/anim.h"
+#include "platform/physics/physics.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/render.h"
+#include "platform/sdk/sdk.h"
+#include "platform/tween/tween.h"
+
+namespace sr {
+namespace {
+
+void Wandering(benchmark::State& state) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("sr_bench_characters_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const auto assets = dir / "assets";
+  std::filesystem::create_directories(assets / "templates" / "phases");
+  std::filesystem::copy(std::filesystem::path(SR_ASSET_DIR) / "templates" / "people",
+                        assets / "templates" / "people", std::filesystem::copy_options::recursive);
+  std::ofstream(assets / "templates" / "phases" / "Phase_Chars.json")
+      << R"({"name": "Phase_Chars", "active": false, "components": [{"type": "LevelView"}]})";
+  {
+    Prefs prefs(dir / "prefs.json");
+    Prefs::SetRun(&prefs);
+    DbManager db(std::make_shared<CustomSQLManager>(dir / "cache.tmp",
+                                                    CustomSQLManager::ShippedDatabasePath()),
+                 &prefs);
+    FakeServices fakes = CreateFakeServices();
+    SetActiveServices(fakes.services.get());
+    EngineConfig config;
+    config.assetDir = assets;
+    Engine engine(config);
+    GameManager::database = &db;
+    ComponentRegistry& r = engine.registry();
+    RegisterPhysicsComponents(r);
+    RegisterRenderComponents(r);
+    RegisterAnimComponents(r);
+    RegisterFlowComponents(r);
+    RegisterObjectsComponents(r);
+    RegisterEconomyComponents(r);
+    RegisterCharactersComponents(r);
+    AddTweenSystem(engine);
+    engine.SetBuildList(
+        {{"Startup", "", [] {}}, {"Game", "", [] {
+                                    GameObject& cam = CreateGameObject("Main Camera");
+                                    cam.SetTag("MainCamera");
+                                    cam.transform().SetPosition({0, 1.5f, -10});
+                                    cam.AddComponent<Camera>();
+                                    CreateGameObject("GameManager").AddComponent<GameManager>();
+                                  }}});
+    std::vector<Level> levels(2);
+    for (Level& l : levels) {
+      l.composition = "Chars";
+      l.type = "normal";
+      l.isNightLevel = "0";
+    }
+    db.ReplaceLevels(levels);
+    prefs.SetString(LevelIndexPatchedKeyName(DbManager::ApplicationVersion()), "Yes");
+    engine.LoadScene(1);
+    engine.Step();
+    GameManager* gm = GameManager::get();
+    LevelView* phase = gm->currentPhase.Get();
+    phase->gameObject().SetActive(true);
+    phase->isLevelReady = true;
+    gm->areWePlaying = true;
+    Time::SetTimeScale(1);
+    GameObject& floor = CreateGameObject("Floor");
+    floor.SetTag("Floor");
+    floor.SetLayer(LayerMask::NameToLayer("Floor"));
+    floor.transform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<BoxCollider>().SetSize({60, 1, 4});
+    const char* looks[] = {"Person_Good_A", "Person_Good_B", "Person_Good_C", "Person_Good_D"};
+    for (int i = 0; i < 30; ++i) {
+      GameObject* t = LoadTemplate(looks[i % 4]);
+      GameObject* g = Instantiate(*t, {-3.0f + 0.2f * static_cast<float>(i), 0, 0},
+                                  Quat::Euler(0, 180, 0), &phase->transform());
+      g->SetActive(true);
+      auto* routine = g->GetComponent<CharAnimationRoutine>();
+      routine->walkProbs = 100;
+      routine->timeBetweenActions = 1.5f;
+      if (state.range(0) == 0) {  // bodies and figures only: the cost without the people's logic
+        routine->SetEnabled(false);
+        g->GetComponent<CharacterBehaviour>()->SetEnabled(false);
+      }
+    }
+    engine.StepFrames(120);  // everyone deciding and walking
+    for (auto _ : state) engine.Step();
+    int walking = 0;
+    std::vector<CharAnimationRoutine*> all;
+    FindObjectsOfType(all);
+    for (CharAnimationRoutine* c : all) walking += c->isWalking || c->isPanicRunning ? 1 : 0;
+    state.counters["people"] = static_cast<double>(all.size());
+    state.counters["moving"] = static_cast<double>(walking);
+    GameManager::database = nullptr;
+    SetActiveServices(nullptr);
+    Prefs::SetRun(nullptr);
+  }
+  std::filesystem::remove_all(dir);
+}
+// 1: people wander with their casts; 0: the same bodies and figures, logic off.
+BENCHMARK(Wandering)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+}  // namespace
+}  // namespace sr
