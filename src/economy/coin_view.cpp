@@ -52,7 +52,7 @@ void CurrencyManager::UpdateCoinsUI() {
   };
   Scale(text->transform(), Vec3{kPulse, kPulse, kPulse}, kPulse)
       .SetRelative()
-      .OnKill([self, counter, done] {
+      .OnKill([counter, done] {
         TextMesh* t = counter.Get();
         if (!t) return done();
         Scale(t->transform(), Vec3{-kPulse, -kPulse, -kPulse}, kPulse).SetRelative().OnKill(done);
