@@ -33,6 +33,8 @@ class FakeWebListener : public Component, public WebListener {
   }
   void PlayWebThrow(const std::string& clip) override { calls.push_back("Throw " + clip); }
   void PlayTelaranaAdherida() override { calls.push_back("Stick"); }
+  void PlayRope() override { calls.push_back("PlayRope"); }
+  void ShowTurboWebFeedback() override { calls.push_back("TurboFeedback"); }
   void MakePressEffects(const Vec3&) override { calls.push_back("Press"); }
   void ShowAfkMessage() override { calls.push_back("ShowAfk"); }
   void HideAfkMessage() override { calls.push_back("HideAfk"); }
