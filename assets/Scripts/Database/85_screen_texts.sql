@@ -1,0 +1,9 @@
+-- Texts of the main screens: landing, HUD, pause and lose panels.
+INSERT INTO "LocalizedText" (key, es, en, zhs, fr, de, ja, pt, ru, it, cat, zhh) VALUES
+  ('GAME_TITLE', 'Sky Rescue', 'Sky Rescue', '天空救援', 'Sky Rescue', 'Sky Rescue', 'スカイレスキュー', 'Sky Rescue', 'Небесный спасатель', 'Sky Rescue', 'Sky Rescue', '天空救援'),
+  ('SAVE_EVERYONE', '¡Salva a todos!', 'Save everyone!', '拯救所有人！', 'Sauve tout le monde !', 'Rette alle!', 'みんなを助けよう！', 'Salve todo mundo!', 'Спаси всех!', 'Salva tutti!', 'Salva tothom!', '拯救所有人！'),
+  ('PHASE_COMPLETED', 'FASE' || char(10) || 'COMPLETADA', 'PHASE' || char(10) || 'COMPLETED', '阶段' || char(10) || '完成', 'PHASE' || char(10) || 'TERMINÉE', 'PHASE' || char(10) || 'GESCHAFFT', 'フェーズ' || char(10) || 'クリア', 'FASE' || char(10) || 'CONCLUÍDA', 'ЭТАП' || char(10) || 'ПРОЙДЕН', 'FASE' || char(10) || 'COMPLETATA', 'FASE' || char(10) || 'COMPLETADA', '階段' || char(10) || '完成'),
+  ('RESTART', 'Reiniciar', 'Restart', '重新开始', 'Recommencer', 'Neu starten', 'やり直す', 'Reiniciar', 'Заново', 'Ricomincia', 'Reinicia', '重新開始'),
+  ('AFK_HINT', '¡Toca para salvarlos!', 'Tap to save them!', '点击救援他们！', 'Touche pour les sauver !', 'Tippe, um sie zu retten!', 'タップして助けよう！', 'Toque para salvá-los!', 'Нажми, чтобы спасти их!', 'Tocca per salvarli!', 'Toca per salvar-los!', '點擊救援他們！'),
+  ('SKIP_AFTER_TRIES', 'Disponible tras 3 intentos', 'Available after 3 tries', '失败3次后可用', 'Disponible après 3 essais', 'Nach 3 Versuchen verfügbar', '3回失敗で利用可能', 'Disponível após 3 tentativas', 'Доступно после 3 попыток', 'Disponibile dopo 3 tentativi', 'Disponible després de 3 intents', '失敗3次後可用'),
+  ('TRY_AGAIN_HINT', '¡Casi! Inténtalo otra vez', 'So close! Try again', '差一点！再试一次', 'Presque ! Réessaie', 'Fast! Versuch es nochmal', '惜しい！もう一度', 'Quase! Tente de novo', 'Почти! Попробуй ещё', 'Quasi! Riprova', 'Gairebé! Torna-hi', '差一點！再試一次');

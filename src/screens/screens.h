@@ -1,0 +1,26 @@
+// Screens and HUD of the game scene: UIManager and its screens (assets/screens), the
+// reward-button greying. docs/screens.md describes them.
+#pragma once
+
+#include <string_view>
+
+#include "platform/core/core.h"
+#include "screens/button_state.h"
+#include "screens/ui_manager.h"
+
+namespace sr {
+
+// Copies the screen assets/screens/<name>.json into the scene (under parent when given);
+// null with one logged error when the file is missing or refused.
+GameObject* LoadScreen(std::string_view name, Transform* parent = nullptr);
+
+// Loads its screens at creation (the game scene holds one).
+class ScreenLoader : public Component {
+ public:
+  std::vector<std::string> screens;
+  void Awake() override;
+};
+
+void RegisterScreensComponents(ComponentRegistry& r);
+
+}  // namespace sr
