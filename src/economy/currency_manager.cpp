@@ -84,7 +84,11 @@ CurrencyManager::BurstPlan CurrencyManager::PlanBurst(float coins, float divisor
 void CurrencyManager::Awake() {
   SceneSingleton<CurrencyManager>::Register(this);
   if (DbManager* d = db()) {
-    currentCoins_ = d->coins().amount;
+    Currency& record = d->coins();
+    currentCoins_ = record.amount;
+    recordId_ = record.id;
+    recordCode_ = record.code;
+    sql_ = d->sqlManager().shared_from_this();
     loaded_ = true;
   } else {
     LogError("CurrencyManager: no game database; the balance starts at 0 and is not saved");
@@ -124,11 +128,20 @@ void CurrencyManager::OnApplicationPause(bool paused) {
 }
 
 void CurrencyManager::SaveRecord() {
-  DbManager* d = db();
-  if (!d || !loaded_) return;
-  Currency& record = d->coins();
-  record.amount = currentCoins_;
-  if (!d->Save(record)) LogError("CurrencyManager: the balance {} was not saved", currentCoins_);
+  if (!loaded_) return;
+  bool saved = false;
+  if (DbManager* d = db()) {
+    Currency& record = d->coins();
+    record.amount = currentCoins_;
+    saved = d->Save(record);
+  } else if (sql_) {
+    Currency record;
+    record.id = recordId_;
+    record.code = recordCode_;
+    record.amount = currentCoins_;
+    saved = sql_->Save(record);
+  }
+  if (!saved) LogError("CurrencyManager: the balance {} was not saved", currentCoins_);
 }
 
 Vec3 CurrencyManager::ScreenPointWorld(float sx, float sy) const {

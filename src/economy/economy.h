@@ -2,6 +2,7 @@
 // docs/objects.md describes the coin rules.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ class Rigidbody;
 class Collider;
 class TextMesh;
 class DbManager;
+class CustomSQLManager;
 
 // What the effects pool offers the coins (FxManager derives from it). Without one in the
 // scene, coins are plain spheres and arrive without a burst.
@@ -131,6 +133,11 @@ class CurrencyManager : public Component {
   std::vector<Burst> bursts_;
   std::vector<Flight> flights_;
   bool loaded_ = false;
+  // The database file stays reachable when the scene's DbManager goes first at a scene
+  // load: the last save happens in OnDestroy.
+  std::shared_ptr<CustomSQLManager> sql_;
+  int recordId_ = 0;
+  std::string recordCode_;
   Ref<Component> effects_;
   bool effectsLooked_ = false;
 };

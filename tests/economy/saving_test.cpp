@@ -37,5 +37,27 @@ TEST_F(ObjectsTest, ApplicationPauseWritesTheBalance) {
   EXPECT_EQ(StoredCoins(), start + 9);
 }
 
+TEST_F(ObjectsTest, BalanceReachesTheFileWhenTheSceneDatabaseGoesFirst) {
+  GameManager::database = nullptr;  // the scene's own DbManager, destroyed before the coins
+  engine->SetBuildList({{"Startup", "", [] {}},
+                        {"Game", "", [this] {
+                           CreateGameObject("Database")
+                               .AddComponent<DbManager>(
+                                   std::make_shared<CustomSQLManager>(
+                                       dir / "cache.tmp", CustomSQLManager::ShippedDatabasePath()),
+                                   prefs.get());
+                           CreateGameObject("Currency").AddComponent<CurrencyManager>();
+                         }}});
+  engine->LoadScene(1);
+  engine->StepFrames(2);
+  CurrencyManager* cm = CurrencyManager::get();
+  ASSERT_NE(cm, nullptr);
+  const int start = cm->currentCoins();
+  cm->AddCoins(12, true);
+  engine->LoadScene(1);
+  engine->Step();
+  EXPECT_EQ(StoredCoins(), start + 12);
+}
+
 }  // namespace
 }  // namespace sr::testing
