@@ -92,6 +92,7 @@ void WebTest::SetUp() {
   engine = std::make_unique<Engine>(config);
   engine->AddSystem<InputSystem>(input);
   PhysicsSystem::Of(*engine);
+  Physics::SetGravity({0, -2, 0});  // the game's own gravity
   AddTweenSystem(*engine);
   GameManager::database = db.get();
   const char* layers[] = {"Pickable",
