@@ -240,8 +240,10 @@ void HookingObject::UnfreezePosition() {
 }
 
 void HookingObject::ForceActivation() {
-  if (HookSpecialBranches* s = specialBranches()) s->ForceActivation(*this);
-  if (HookVehicle* v = vehicleBehaviour()) v->StartVehicleActivation();
+  if (HookSpecialBranches* s = specialBranches())
+    s->ForceActivation(*this);
+  else if (HookVehicle* v = vehicleBehaviour())
+    v->StartVehicleActivation();
 }
 
 // ---- the weight rule
