@@ -1,44 +1,272 @@
-// Sky Rescue. For now the executable runs a small headless demo of the engine.
-#include <algorithm>
+// Sky Rescue: the game in a window, or headless (autoplay, replays, screenshots).
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "demo.h"
+#include "data/data.h"
+#include "game/game.h"
+#include "platform/log/log.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/render.h"
 
 namespace {
 
 void PrintHelp() {
   std::printf(
       "Usage: skyrescue [options]\n"
-      "  --headless     run without a window (the only mode for now)\n"
-      "  --frames N     frames to run (default 300)\n"
-      "  --version      print the version\n"
-      "  --help         this text\n");
+      "  --headless            no window: fixed 1/60 s frames as fast as the CPU allows\n"
+      "  --realtime            headless, but paced at real time\n"
+      "  --autoplay N          the bot plays N levels, one line per level and a summary\n"
+      "  --seed S              seed of everything random (default 1)\n"
+      "  --level K             start at level index K of the level table\n"
+      "  --save-dir DIR        save folder (default $XDG_DATA_HOME/skyrescue)\n"
+      "  --remote-config FILE  remote settings from a JSON file\n"
+      "  --ab-values FILE      publisher A/B values from a JSON file\n"
+      "  --ads POLICY          headless videos: watch, close, fail or none\n"
+      "  --record FILE         write the run's touches, seed and start state\n"
+      "  --replay FILE         play a recorded run again and check its end state\n"
+      "  --screenshot FILE     write a PNG after --frames N frames, then quit\n"
+      "  --frames N            frames to run (with --screenshot, or a plain limit)\n"
+      "  --verbose             debug log lines\n"
+      "  --version             print the version\n"
+      "  --help                this text\n");
+}
+
+struct Args {
+  sr::GameOptions game;
+  int autoplay = 0;
+  std::string record, replay, screenshot;
+  long frames = -1;
+  bool headlessFlag = false;
+  bool verbose = false;
+};
+
+bool ParseInt(const std::string& s, long& out) {
+  char* end = nullptr;
+  out = std::strtol(s.c_str(), &end, 10);
+  return !s.empty() && end && *end == '\0';
+}
+
+// 0: go on; otherwise the exit code (1 for a usage error, 0 for --help/--version).
+int Parse(int argc, char** argv, Args& a) {
+  std::vector<std::string> rest;
+  for (int i = 1; i < argc; ++i) rest.emplace_back(argv[i]);
+  std::vector<std::string> services = rest;
+  if (!sr::ParseServicesArgs(services, a.game.services)) {
+    std::fprintf(stderr, "skyrescue: an option is missing its value (see --help)\n");
+    return 1;
+  }
+  for (size_t i = 0; i < rest.size(); ++i) {
+    const std::string& o = rest[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= rest.size()) return false;
+      out = rest[++i];
+      return true;
+    };
+    auto number = [&](long& out, long min) {
+      std::string v;
+      if (!value(v) || !ParseInt(v, out) || out < min) {
+        std::fprintf(stderr, "skyrescue: %s needs a whole number of at least %ld\n", o.c_str(),
+                     min);
+        return false;
+      }
+      return true;
+    };
+    long n = 0;
+    std::string s;
+    if (o == "--help" || o == "-h") {
+      PrintHelp();
+      return -1;
+    } else if (o == "--version") {
+      std::printf("skyrescue %s (database %s)\n", SR_VERSION,
+                  sr::DbManager::ApplicationVersion().c_str());
+      return -1;
+    } else if (o == "--headless") {
+      a.headlessFlag = true;
+    } else if (o == "--realtime") {
+      a.game.realtime = true;
+    } else if (o == "--verbose") {
+      a.verbose = true;
+    } else if (o == "--autoplay") {
+      if (!number(n, 1)) return 1;
+      a.autoplay = static_cast<int>(n);
+    } else if (o == "--seed") {
+      if (!number(n, 0)) return 1;
+      a.game.seed = static_cast<uint64_t>(n);
+    } else if (o == "--level") {
+      if (!number(n, 0)) return 1;
+      a.game.startLevel = static_cast<int>(n);
+    } else if (o == "--frames") {
+      if (!number(n, 1)) return 1;
+      a.frames = n;
+    } else if (o == "--save-dir" || o == "--record" || o == "--replay" || o == "--screenshot") {
+      if (!value(s)) {
+        std::fprintf(stderr, "skyrescue: %s needs a path\n", o.c_str());
+        return 1;
+      }
+      if (o == "--save-dir") a.game.saveDir = s;
+      if (o == "--record") a.record = s;
+      if (o == "--replay") a.replay = s;
+      if (o == "--screenshot") a.screenshot = s;
+    } else if (o == "--remote-config" || o == "--ab-values" || o == "--ads") {
+      ++i;  // taken by the services
+    } else if (o.rfind("--remote-config=", 0) == 0 || o.rfind("--ab-values=", 0) == 0 ||
+               o.rfind("--ads=", 0) == 0) {
+    } else {
+      std::fprintf(stderr, "skyrescue: unknown option %s (see --help)\n", o.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void PrintLevel(const sr::LevelResult& r) {
+  std::printf("level %3d  phases %d  %-4s  webs %3d  coins %4d  %6.1f s  (%s)\n", r.number,
+              r.phases, r.won ? "won" : "lost", r.webs, r.coins, r.gameSeconds,
+              r.composition.c_str());
+  std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 300;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      PrintHelp();
+  Args a;
+  if (int rc = Parse(argc, argv, a); rc != 0) return rc < 0 ? 0 : rc;
+  sr::SetLogPrintLevel(a.verbose ? sr::LogLevel::Debug : sr::LogLevel::Error);
+
+  sr::ReplayFile replay;
+  if (!a.replay.empty()) {
+    std::string error;
+    if (!sr::ReadReplay(a.replay, replay, error)) {
+      std::fprintf(stderr, "skyrescue: %s\n", error.c_str());
+      return 2;
+    }
+    a.game.seed = replay.seed;
+    a.game.startLevel = replay.startLevel;
+  }
+  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  // A screenshot needs the real drawing: a hidden window when headless was asked for.
+  a.game.headless = a.headlessFlag || (!display && a.screenshot.empty());
+  if (!a.screenshot.empty()) {
+    a.game.headless = false;
+    a.game.hiddenWindow = a.headlessFlag;
+  }
+  if (a.game.headless && a.game.services.adPolicy == sr::AdPolicy::Interactive)
+    a.game.services.adPolicy = sr::AdPolicy::Watch;
+
+  std::string error;
+  std::unique_ptr<sr::GameSession> session = sr::GameSession::Create(a.game, error);
+  if (!session) {
+    std::fprintf(stderr, "skyrescue: %s\n", error.c_str());
+    return 2;
+  }
+  sr::Input& input = session->input();
+  sr::LevelDirector& director = sr::LevelDirector::Create();
+  const bool bot = a.autoplay > 0 || !a.screenshot.empty() || a.game.headless;
+  director.skipLostLevels = bot || !a.replay.empty();
+  const int levelsWanted = !a.replay.empty() ? replay.levels : (a.autoplay > 0 ? a.autoplay : 0);
+  director.onLevelEnd = [&](const sr::LevelResult& r) {
+    if (levelsWanted > 0 || a.game.headless) PrintLevel(r);
+  };
+
+  // The start state: the counters and the coins.
+  sr::DbManager db(nullptr, &session->prefs());
+  if (!a.replay.empty()) {
+    sr::Set(session->prefs(), sr::keys::CurrentLevel, replay.startLevel);
+    sr::Set(session->prefs(), sr::keys::CurrentFakeLevel, replay.startFakeLevel);
+    sr::Set(session->prefs(), sr::keys::RealLevel, replay.startRealLevel);
+    db.coins().amount = replay.startCoins;
+    db.coins().Save();
+    for (const sr::RecordedPointerEvent& e : replay.events) input.Schedule(e.frame, e.event);
+  }
+  sr::ReplayFile record;
+  record.seed = a.game.seed;
+  record.startLevel = sr::Get(session->prefs(), sr::keys::CurrentLevel);
+  record.startFakeLevel = sr::Get(session->prefs(), sr::keys::CurrentFakeLevel);
+  record.startRealLevel = sr::Get(session->prefs(), sr::keys::RealLevel);
+  record.startCoins = db.coins().amount;
+  if (!a.record.empty()) input.SetRecording(true);
+
+  std::unique_ptr<sr::AutoplayBot> player;
+  if (bot && a.replay.empty()) player = std::make_unique<sr::AutoplayBot>(input);
+
+  session->Start();
+  long frame = 0;
+  bool completed = false;
+  while (true) {
+    if (!session->Frame()) break;  // the window was closed
+    ++frame;
+    if (player) player->Observe();
+    if (!a.screenshot.empty() && frame >= (a.frames > 0 ? a.frames : 120)) {
+      if (!session->renderer().WriteScreenshot(a.screenshot)) {
+        std::fprintf(stderr, "skyrescue: cannot write the screenshot %s\n", a.screenshot.c_str());
+        return 2;
+      }
+      std::printf("screenshot %s after %ld frames\n", a.screenshot.c_str(), frame);
       return 0;
-    } else if (a == "--version") {
-      std::printf("skyrescue %s\n", SR_VERSION);
-      return 0;
-    } else if (a == "--headless") {
-      // the demo is always headless
-    } else if (a == "--frames" && i + 1 < argc) {
-      frames = std::max(1, std::atoi(argv[++i]));
-    } else {
-      std::printf("option %s is not available yet; the engine demo runs instead\n", a.c_str());
-      // Skip a value that belongs to the option ("--autoplay 5").
-      if (i + 1 < argc && argv[i + 1][0] != '-') ++i;
+    }
+    if (!a.replay.empty()) {
+      if (input.frameCount() >= replay.endFrame) {
+        completed = true;
+        break;
+      }
+    } else if (levelsWanted > 0 && static_cast<int>(director.results.size()) >= levelsWanted) {
+      completed = true;
+      break;
+    }
+    if (a.frames > 0 && frame >= a.frames) {
+      completed = levelsWanted == 0;
+      break;
     }
   }
-  return sr::RunDemo(frames);
+
+  const auto& results = director.results;
+  int won = 0, webs = 0, coins = 0;
+  double seconds = 0;
+  for (const auto& r : results) {
+    won += r.won ? 1 : 0;
+    webs += r.webs;
+    coins += r.coins;
+    seconds += r.gameSeconds;
+  }
+  sr::DbManager end(nullptr, &session->prefs());
+  const int endCoins = end.coins().amount;
+  if (levelsWanted > 0 || a.game.headless) {
+    std::printf(
+        "summary: %zu levels, %d won, %zu lost; %d webs, %d coins (balance %d); %.1f s of game "
+        "time in %ld frames\n",
+        results.size(), won, results.size() - static_cast<size_t>(won), webs, coins, endCoins,
+        seconds, frame);
+  }
+  record.levels = static_cast<int>(results.size());
+  record.events = input.recorded();
+  record.endFrame = input.frameCount();
+  record.endCoins = endCoins;
+  record.endLevel = sr::Get(session->prefs(), sr::keys::CurrentLevel);
+  record.endFakeLevel = sr::Get(session->prefs(), sr::keys::CurrentFakeLevel);
+  record.endRealLevel = sr::Get(session->prefs(), sr::keys::RealLevel);
+  if (!a.record.empty()) {
+    if (!sr::WriteReplay(a.record, record, error)) {
+      std::fprintf(stderr, "skyrescue: %s\n", error.c_str());
+      return 2;
+    }
+    std::printf("recorded %zu touch events to %s\n", record.events.size(), a.record.c_str());
+  }
+  if (!a.replay.empty()) {
+    const bool same = record.endCoins == replay.endCoins && record.endLevel == replay.endLevel &&
+                      record.endFakeLevel == replay.endFakeLevel &&
+                      record.endRealLevel == replay.endRealLevel &&
+                      record.endFrame == replay.endFrame;
+    std::printf(
+        "replay %s: frame %lld, coins %d, level %d/%d/%d (recorded: frame %lld, coins %d, level "
+        "%d/%d/%d)\n",
+        same ? "matches" : "DIFFERS", static_cast<long long>(record.endFrame), record.endCoins,
+        record.endLevel, record.endFakeLevel, record.endRealLevel,
+        static_cast<long long>(replay.endFrame), replay.endCoins, replay.endLevel,
+        replay.endFakeLevel, replay.endRealLevel);
+    return same ? 0 : 3;
+  }
+  return completed || !a.game.headless ? 0 : 4;
 }

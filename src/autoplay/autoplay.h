@@ -1,0 +1,53 @@
+// The autoplay bot: plays like a player, through touches at screen points. It looks at
+// what is on screen (where the catchable things are, whether they hang in webs or are
+// safe, the buttons shown) and taps; it calls nothing in the game.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/input/input.h"
+#include "platform/math/math.h"
+
+namespace sr {
+
+class AutoplayBot {
+ public:
+  explicit AutoplayBot(Input& input) : input_(input) {}
+
+  // Buttons the bot presses when it sees them (object names), first match first. The
+  // pause, shop and settings buttons are not in it.
+  std::vector<std::string> buttons{"PlayButton",  "StartButton",    "TapToPlay",
+                                   "ClaimButton", "NoThanksButton", "ContinueButton",
+                                   "NextButton",  "SkipButton",     "CloseButton"};
+  int framesBetweenTaps = 5;
+  float leadSeconds = 0.05f;        // aim where a moving object will be
+  float webPixelsPerSecond = 1700;  // how fast webs cross the screen, real time
+  float webGraceSeconds = 0.9f;     // a thrown web counts as on its way this long
+  float buttonCooldown = 0.6f;      // real seconds between two button presses
+
+  // Looks at the frame just drawn and queues the touches for the next one. Call once after
+  // every frame.
+  void Observe();
+  int taps() const { return taps_; }
+
+ private:
+  struct Seen {
+    Vec2 screen;
+    Vec2 velocity;  // pixels per second
+    int64_t frame = -1;
+    std::vector<double> websSent;  // real times of taps at it
+    int hooks = 0;
+  };
+  bool PressButton(double now);
+  void Tap(Vec2 p);
+  Input& input_;
+  std::unordered_map<uint64_t, Seen> seen_;
+  int64_t lastTapFrame_ = -1000;
+  double lastButton_ = -1000;
+  bool fingerDown_ = false;
+  int taps_ = 0;
+};
+
+}  // namespace sr

@@ -1,0 +1,102 @@
+#include <algorithm>
+#include <cmath>
+
+#include "autoplay/autoplay.h"
+#include "objects/objects.h"
+#include "platform/core/core.h"
+#include "platform/log/log.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
+
+namespace sr {
+
+void AutoplayBot::Tap(Vec2 p) {
+  input_.ScheduleTap(input_.frameCount() + 1, p, 1);
+  lastTapFrame_ = input_.frameCount();
+  ++taps_;
+}
+
+bool AutoplayBot::PressButton(double now) {
+  if (now - lastButton_ < buttonCooldown) return false;
+  std::vector<Button*> all;
+  FindObjectsOfType(all);
+  for (const std::string& name : buttons) {
+    for (Button* b : all) {
+      if (b->gameObject().name() != name || !b->IsInteractable()) continue;
+      RectTransform* rt = b->gameObject().GetComponent<RectTransform>();
+      if (!rt) continue;
+      const Rect r = rt->ScreenBounds();
+      if (r.width <= 0 || r.height <= 0) continue;
+      Tap({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+      lastButton_ = now;
+      return true;
+    }
+  }
+  return false;
+}
+
+void AutoplayBot::Observe() {
+  const int64_t frame = input_.frameCount();
+  const double now = Time::RealTime();
+  if (frame - lastTapFrame_ < framesBetweenTaps) return;
+  if (PressButton(now)) return;
+  Camera* cam = Camera::main();
+  if (!cam) return;
+  const float w = static_cast<float>(Screen::width());
+  const float h = static_cast<float>(Screen::height());
+
+  std::vector<HookingObject*> objects;
+  FindObjectsOfType(objects);
+  HookingObject* best = nullptr;
+  Vec2 bestAim;
+  float bestScore = 1e9f;
+  for (HookingObject* o : objects) {
+    if (!o->objectActivated || o->isSaved || o->ignoreHooks || o->isTemplate) continue;
+    const Vec3 sp = cam->WorldToScreenPoint(o->transform().position());
+    if (sp.z <= 0) continue;
+    const Vec2 p{sp.x, sp.y};
+    Seen& s = seen_[o->serial()];
+    if (s.frame >= 0 && frame - s.frame <= 3) {
+      const float dt = static_cast<float>(frame - s.frame) / 60.0f;
+      if (dt > 0) s.velocity = (p - s.screen) * (1.0f / dt);
+    } else {
+      s.velocity = {0, 0};
+    }
+    s.screen = p;
+    s.frame = frame;
+    const int hooks = static_cast<int>(o->activeHooks.size());
+    if (hooks > s.hooks) {
+      // Webs that stuck are no longer on their way.
+      const int stuck = hooks - s.hooks;
+      for (int i = 0; i < stuck && !s.websSent.empty(); ++i) s.websSent.erase(s.websSent.begin());
+    }
+    s.hooks = hooks;
+    s.websSent.erase(std::remove_if(s.websSent.begin(), s.websSent.end(),
+                                    [&](double t) { return now - t > webGraceSeconds; }),
+                     s.websSent.end());
+    const int needed = (o->objectWeight - 10 * hooks + 9) / 10;
+    if (needed - static_cast<int>(s.websSent.size()) <= 0) continue;
+    // Lead by the web's flight from the top edge (a player learns how fast webs fly).
+    const float flight = leadSeconds + std::max(0.0f, h - p.y) / webPixelsPerSecond;
+    const Vec2 aim = p + s.velocity * flight;
+    if (aim.x < 0.02f * w || aim.x > 0.98f * w || aim.y < 0.02f * h || aim.y > 0.97f * h) continue;
+    // People first (a web aimed near one goes to them anyway), then the lowest: it is the
+    // nearest to being lost.
+    const bool person = o->gameObject().CompareTag("Character");
+    const float score = aim.y + (person ? 0.0f : 10.0f * h);
+    if (score < bestScore) {
+      bestScore = score;
+      best = o;
+      bestAim = aim;
+    }
+  }
+  if (!best) return;
+  if (input_.IsPointerOverUI(bestAim)) return;
+  LogDebug("bot: tap at ({:.0f}, {:.0f}) for {} at ({:.2f}, {:.2f}), {} webs, weight {}", bestAim.x,
+           bestAim.y, best->gameObject().name(), best->transform().position().x,
+           best->transform().position().y, best->activeHooks.size(), best->supportedWeight);
+  seen_[best->serial()].websSent.push_back(now);
+  Tap(bestAim);
+}
+
+}  // namespace sr

@@ -1,0 +1,162 @@
+// The game put together: the engine with every system, every module's components, the
+// game's layers, the two scenes, and the director that runs levels one after another and
+// reports each (what the executable, the content checker, the scenario tests and the
+// benchmarks share).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "autoplay/autoplay.h"
+#include "platform/core/core.h"
+#include "platform/input/input.h"
+#include "platform/sdk/sdk.h"
+
+namespace sr {
+
+class Renderer;
+class Window;
+class Prefs;
+class GameManager;
+
+struct GameOptions {
+  bool headless = true;
+  bool realtime = false;  // headless: pace frames at real time
+  uint64_t seed = 1;
+  int startLevel = -1;             // level index to start at (-1: the stored one)
+  std::filesystem::path assetDir;  // empty: the build's asset folder
+  std::filesystem::path saveDir;   // empty: the default save folder
+  ServicesOptions services;
+  int width = 540, height = 960;
+  bool hiddenWindow = false;  // a window that is never shown (screenshots under Xvfb)
+};
+
+// The game's named layers (physics, casts and templates use them by name).
+void SetGameLayers();
+// Every module's components.
+void RegisterGameComponents(ComponentRegistry& r);
+
+// What happened in one played level.
+struct LevelResult {
+  int number = 0;      // shown level number (completed levels + 1)
+  int levelIndex = 0;  // row of the level table
+  int phases = 0;
+  bool won = false;
+  int webs = 0;
+  int coins = 0;  // balance change over the level, completion reward included when credited
+  double gameSeconds = 0;
+  int64_t frames = 0;
+  std::string composition;
+};
+
+// One running game: engine, systems, services, window or not.
+class GameSession {
+ public:
+  // Null with `error` set to one line a user can act on (no asset folder, an unwritable
+  // save folder, a database that cannot be opened, no display for a window).
+  static std::unique_ptr<GameSession> Create(const GameOptions& options, std::string& error);
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  Engine& engine() { return *engine_; }
+  Input& input() { return input_; }
+  Renderer& renderer() { return *renderer_; }
+  Services& services() { return *services_; }
+  Prefs& prefs() { return *prefs_; }
+  const GameOptions& options() const { return options_; }
+
+  // Loads the start-up scene (which goes on to the game scene).
+  void Start();
+  // One frame: window events, the engine step, the picture. False once the window closed.
+  bool Frame();
+
+ private:
+  GameSession() = default;
+  GameOptions options_;
+  Input input_;
+  std::unique_ptr<Prefs> prefs_;
+  std::unique_ptr<Services> services_;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<Engine> engine_;
+  double lastTime_ = 0;
+};
+
+// Follows the levels of a run: when each starts and ends, and stands in for the screens
+// that are not in the game scene (pressing start, moving on after the end) so a run never
+// stalls. Lives on a kept object.
+class LevelDirector : public Component {
+ public:
+  // Start each level by itself when no screen does within this many real seconds.
+  float startFallback = 0.5f;
+  // Move on after a decided level when no screen reloads within this many real seconds.
+  float continueFallback = 2.5f;
+  // After a loss: skip to the next level (the bot) or play it again (a player).
+  bool skipLostLevels = true;
+  // A level that is not decided after this many game seconds is counted lost.
+  float levelTimeLimit = 240;
+
+  std::vector<LevelResult> results;
+  std::function<void(const LevelResult&)> onLevelEnd;
+
+  static LevelDirector& Create();
+  static LevelDirector* get() { return SceneSingleton<LevelDirector>::Get(); }
+
+  void Update() override;
+  bool playing() const { return tracking_; }
+
+ private:
+  void BeginLevel(GameManager& gm);
+  void FinishLevel(GameManager& gm, bool won);
+  Ref<GameManager> seen_;
+  bool tracking_ = false, decided_ = false, finished_ = false;
+  double sceneRealStart_ = 0, decidedReal_ = 0, startGame_ = 0;
+  int startCoins_ = 0;
+  int64_t startFrame_ = 0;
+  LevelResult current_;
+};
+
+// Touches by frame, seed and start state: replaying gives the same run frame for frame.
+struct ReplayFile {
+  int format = 1;
+  uint64_t seed = 1;
+  int startLevel = 0;
+  int startFakeLevel = 0;
+  int startRealLevel = 0;
+  int startCoins = 0;
+  int levels = 0;  // levels played
+  std::vector<RecordedPointerEvent> events;
+  // The end state the run reached (checked after a replay).
+  int64_t endFrame = 0;
+  int endCoins = 0;
+  int endLevel = 0, endFakeLevel = 0, endRealLevel = 0;
+};
+bool WriteReplay(const std::filesystem::path& path, const ReplayFile& r, std::string& error);
+// False with a message naming the problem for a file that is missing or malformed.
+bool ReadReplay(const std::filesystem::path& path, ReplayFile& out, std::string& error);
+
+// The start-up scene's loader: loads the game scene in the background and lets it in once
+// the load reached 0.9 and the publisher is ready, or after `maxWait` real seconds.
+class StartupLoader : public Component {
+ public:
+  float maxWait = 6;
+  float minShow = 0.3f;        // real seconds the loading screen stays at least
+  Ref<GameObject> loadingBar;  // scaled along x with the progress
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  std::shared_ptr<AsyncLoad> load_;
+  double started_ = 0;
+  bool sdkReady_ = false;
+  int readyConnection_ = -1;
+};
+
+}  // namespace sr

@@ -1,0 +1,216 @@
+#include <chrono>
+#include <fstream>
+#include <system_error>
+#include <thread>
+
+#include "characters/characters.h"
+#include "data/data.h"
+#include "economy/economy.h"
+#include "flow/flow.h"
+#include "game/game.h"
+#include "objects/objects.h"
+#include "platform/anim/anim.h"
+#include "platform/audio/audio.h"
+#include "platform/fs/fs.h"
+#include "platform/log/log.h"
+#include "platform/physics/physics.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/render.h"
+#include "platform/tween/transform_tweens.h"
+#include "platform/tween/tween_animation.h"
+#include "platform/ui/ui.h"
+#include "platform/window/window.h"
+#include "presentation/presentation.h"
+#include "web/web.h"
+
+namespace sr {
+
+void SetGameLayers() {
+  // Layer numbers are the game's for good: templates may name them or give the number.
+  static const std::pair<int, const char*> kLayers[] = {
+      {0, "Default"},
+      {1, "TransparentFX"},
+      {2, "Ignore Raycast"},
+      {4, "Water"},
+      {5, "UI"},
+      {8, "Pickable"},
+      {9, "NotPickableInteractive"},
+      {10, "PickableNotObjective"},
+      {11, "Candy"},
+      {12, "Character"},
+      {13, "CharacterObjective"},
+      {14, "Floor"},
+      {15, "StopsRope"},
+      {16, "ActivableObject"},
+      {17, "SuspendedObject"},
+      {18, "Scenery"},
+  };
+  for (const auto& [layer, name] : kLayers) LayerMask::SetLayerName(layer, name);
+}
+
+void RegisterGameComponents(ComponentRegistry& r) {
+  RegisterCoreComponents(r);
+  RegisterPhysicsComponents(r);
+  RegisterRenderComponents(r);
+  RegisterAnimComponents(r);
+  RegisterAudioComponents(r);
+  RegisterUiComponents(r);
+  RegisterTweenComponents(r);
+  RegisterDataComponents(r);
+  RegisterFlowComponents(r);
+  RegisterObjectsComponents(r);
+  RegisterEconomyComponents(r);
+  RegisterWebComponents(r);
+  RegisterCharactersComponents(r);
+  RegisterPresentationComponents(r);
+  r.Register<StartupLoader>("StartupLoader")
+      .Field("maxWait", &StartupLoader::maxWait)
+      .Field("minShow", &StartupLoader::minShow)
+      .Field("loadingBar", &StartupLoader::loadingBar);
+}
+
+namespace {
+
+bool CheckSaveDir(const std::filesystem::path& dir, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir)) {
+    error = "cannot use the save folder " + dir.string() + ": " +
+            (ec ? ec.message() : std::string("not a folder"));
+    return false;
+  }
+  const std::filesystem::path probe = dir / ".write_test";
+  {
+    std::ofstream out(probe);
+    out << "ok";
+    if (!out) {
+      error = "cannot write into the save folder " + dir.string() +
+              " (check its permissions or pass --save-dir DIR)";
+      return false;
+    }
+  }
+  std::filesystem::remove(probe, ec);
+  return true;
+}
+
+bool CheckDatabase(std::string& error) {
+  const std::filesystem::path shipped = CustomSQLManager::ShippedDatabasePath();
+  if (!std::filesystem::exists(shipped)) {
+    error = "the game database is missing: " + shipped.string() + " (build the game first)";
+    return false;
+  }
+  auto sql = std::make_shared<CustomSQLManager>(CustomSQLManager::DefaultWorkingPath(), shipped);
+  if (!sql->EnsureOpen()) {
+    error = "cannot open the game database " + CustomSQLManager::DefaultWorkingPath().string() +
+            " (from " + shipped.string() + ")";
+    return false;
+  }
+  sql->Close();
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<GameSession> GameSession::Create(const GameOptions& options, std::string& error) {
+  std::unique_ptr<GameSession> s(new GameSession());
+  s->options_ = options;
+  const std::filesystem::path assets =
+      options.assetDir.empty() ? std::filesystem::path(SR_ASSET_DIR) : options.assetDir;
+  if (!std::filesystem::is_regular_file(assets / "scenes" / "build.json")) {
+    error =
+        "the asset folder " + assets.string() + " is missing or incomplete (no scenes/build.json)";
+    return nullptr;
+  }
+  fs::SetAssetDir(assets);
+  if (!options.saveDir.empty()) fs::SetSaveDir(options.saveDir);
+  if (!CheckSaveDir(fs::SaveDir(), error)) return nullptr;
+  if (!CheckDatabase(error)) return nullptr;
+
+  s->prefs_ = std::make_unique<Prefs>(Prefs::DefaultPath());
+  Prefs::SetRun(s->prefs_.get());
+  if (options.startLevel >= 0) {
+    // As if that many levels were completed on the first pass of the table.
+    Set(*s->prefs_, keys::CurrentLevel, options.startLevel);
+    Set(*s->prefs_, keys::CurrentFakeLevel, options.startLevel);
+    Set(*s->prefs_, keys::RealLevel, options.startLevel);
+    s->prefs_->SetString(LevelIndexPatchedKeyName(DbManager::ApplicationVersion()), "Yes");
+  }
+
+  ServicesOptions so = options.services;
+  so.headless = options.headless;
+  s->services_ = CreateLocalServices(so);
+  SetActiveServices(s->services_.get());
+  CheckDevice::UseDevice(*s->services_->device);
+
+  if (!options.headless) {
+    WindowSettings ws;
+    ws.width = options.width;
+    ws.height = options.height;
+    ws.hidden = options.hiddenWindow;
+    s->window_ = Window::Create(ws);
+    if (!s->window_) {
+      error = "cannot open a window with OpenGL 3.3 (no display?); run with --headless";
+      return nullptr;
+    }
+    s->renderer_ = Renderer::CreateGL(options.width, options.height);
+    s->window_->AttachRenderer(s->renderer_.get());
+    AudioSystem::Install(std::make_unique<AudioSystem>(CreateSdlAudioDevice()));
+  } else {
+    s->renderer_ = Renderer::CreateNull(options.width, options.height);
+  }
+
+  EngineConfig config;
+  config.seed = options.seed;
+  config.assetDir = assets;
+  s->engine_ = std::make_unique<Engine>(config);
+  Engine& e = *s->engine_;
+  SetGameLayers();
+  RegisterGameComponents(e.registry());
+  // Every system now: none may be created later from inside another system's hook.
+  e.AddSystem<InputSystem>(s->input_);
+  e.AddSystem<PhysicsSystem>();
+  AddTweenSystem(e);
+  e.AddSystem<UiSystem>(s->renderer_.get(), &s->input_);
+  e.AddSystem<ServicesSystem>(*s->services_, &s->input_);
+  e.AddSystem<AudioFrameSystem>();
+  e.AddSystem<RenderSystem>(s->renderer_.get());
+  ServicePanelView::Create(*s->services_);
+  if (!e.LoadBuildList()) {
+    error = "cannot read the scene list " + (assets / "scenes" / "build.json").string();
+    return nullptr;
+  }
+  return s;
+}
+
+GameSession::~GameSession() {
+  engine_.reset();
+  SetActiveServices(nullptr);
+  Prefs::SetRun(nullptr);
+}
+
+void GameSession::Start() {
+  engine_->LoadScene(0);
+  lastTime_ =
+      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool GameSession::Frame() {
+  using clock = std::chrono::steady_clock;
+  if (window_) {
+    if (!window_->PollEvents(&input_)) return false;
+    // The fixed frame also in a window (vsync paces it): a recorded run then replays the
+    // same, frame for frame.
+    engine_->Step();
+    window_->Present();
+    return !window_->closeRequested();
+  }
+  engine_->Step();
+  if (options_.realtime) {
+    lastTime_ += 1.0 / 60.0;
+    std::this_thread::sleep_until(clock::time_point(
+        std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(lastTime_))));
+  }
+  return true;
+}
+
+}  // namespace sr

@@ -1,0 +1,327 @@
+#!/usr/bin/env python3
+"""Writes the phase templates and the game scene from the sketches below.
+
+Run from the repository root: tools/checker/make_content.py. The JSON files it writes are
+the content; this script only saves typing the scenery of each phase by hand.
+"""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+PHASES = os.path.join(ROOT, "assets", "templates", "phases")
+SCENES = os.path.join(ROOT, "assets", "scenes")
+
+GOOD = ["Person_Good_A", "Person_Good_B", "Person_Good_C", "Person_Good_D"]
+BAD = ["Person_Bad_A", "Person_Bad_B", "Person_Bad_C"]
+CRATE_LAYER = "NotPickableInteractive"
+
+
+def mat(name, color, base="Default"):
+    return {"base": base, "name": name, "color": color}
+
+
+def box(name, pos, size, color, mesh="Box", rot=None, layer=None):
+    o = {"name": name, "position": pos, "scale": size,
+         "components": [{"type": "MeshRenderer", "mesh": mesh,
+                         "material": mat("Mat_" + color.strip("#"), color)}]}
+    if rot:
+        o["rotation"] = rot
+    if layer:
+        o["layer"] = layer
+    return o
+
+
+def solid(name, pos, size, color, tag="Floor", layer="Floor"):
+    """A floor or ledge people stand on: collider plus its drawn box."""
+    return {"name": name, "tag": tag, "layer": layer, "position": pos,
+            "components": [{"type": "BoxCollider", "size": size}],
+            "children": [box("Mesh", [0, 0, 0], size, color)]}
+
+
+# ---- scenery by ambient -------------------------------------------------------------
+
+def city(seed, night=False):
+    out = []
+    colors = ["#B5654A", "#8A8FA0", "#C9A46A", "#6F7F95", "#A86F5C"]
+    xs = [-2.0, -0.6, 0.9, 2.2]
+    for i, x in enumerate(xs):
+        h = 4.5 + ((seed * 7 + i * 3) % 5) * 0.9
+        w = 1.3
+        c = colors[(seed + i) % len(colors)]
+        b = box("Building%d" % i, [x, h / 2, 2.6], [w, h, 1.2], c)
+        wins = []
+        for row in range(int(h // 1.2)):
+            for col in (-0.3, 0.3):
+                wins.append(box("Window%d_%d" % (row, int(col * 10)),
+                                [col / w, (0.8 + row * 1.2 - h / 2) / h, -0.51],
+                                [0.25 / w, 0.45 / h, 0.02],
+                                "#FFE9A0" if night or (row + i) % 3 == 0 else "#7FB6E0"))
+        b["children"] = wins
+        out.append(b)
+    out.append(box("Street", [0, -0.05, 0.9], [5.2, 0.1, 2.6], "#4A4A52"))
+    out.append(box("Sidewalk", [0, 0.0, -0.6], [5.2, 0.12, 0.8], "#A9A9A9"))
+    out.append(box("Lamp", [1.6, 1.0, 0.3], [0.08, 2.0, 0.08], "#333840", mesh="Cylinder"))
+    out.append(box("LampHead", [1.6, 2.05, 0.3], [0.3, 0.15, 0.3], "#FFF3B0", mesh="Sphere"))
+    return out
+
+
+def park(seed, night=False):
+    out = [box("Grass", [0, -0.05, 0.9], [5.2, 0.1, 3.0], "#5DAE4B"),
+           box("Path", [0, 0.0, -0.4], [5.2, 0.11, 0.6], "#D8C08A")]
+    for i, x in enumerate([-1.9, -0.2, 1.7]):
+        h = 1.6 + ((seed + i) % 3) * 0.4
+        out.append(box("Trunk%d" % i, [x, h / 2, 1.6], [0.25, h, 0.25], "#7A5230", mesh="Cylinder"))
+        out.append(box("Crown%d" % i, [x, h + 0.5, 1.6], [1.3, 1.2, 1.3],
+                       "#2F7D32" if i % 2 else "#3E9A3A", mesh="Sphere"))
+    out.append(box("Bench", [0.8, 0.25, 0.4], [0.9, 0.1, 0.3], "#8B5A2B"))
+    out.append(box("Hills", [0, 1.0, 4.5], [8.0, 2.2, 0.5], "#7CC36A"))
+    return out
+
+
+def beach(seed, night=False):
+    out = [box("Sand", [0, -0.05, 0.4], [5.2, 0.1, 2.2], "#EED9A0"),
+           box("Sea", [0, -0.1, 2.6], [7.0, 0.12, 2.6], "#2E86C1"),
+           box("Horizon", [0, 0.6, 4.2], [9.0, 1.2, 0.3], "#5DADE2")]
+    out.append(box("UmbrellaPole", [-1.5, 0.8, 0.8], [0.06, 1.6, 0.06], "#EEEEEE", mesh="Cylinder"))
+    out.append(box("Umbrella", [-1.5, 1.6, 0.8], [1.2, 0.25, 1.2],
+                   "#E74C3C" if seed % 2 else "#F39C12", mesh="Sphere"))
+    out.append(box("Towel", [0.6, 0.01, 0.2], [0.9, 0.02, 0.5], "#AF7AC5"))
+    out.append(box("Sun", [2.0, 7.5, 6.0], [1.0, 1.0, 0.2], "#FFE066", mesh="Sphere"))
+    return out
+
+
+SCENERY = {"CITY": city, "PARK": park, "BEACH": beach}
+
+
+# ---- what plays ---------------------------------------------------------------------
+
+def person(name, x, y, kind=0, weight=20, falling=True, after=False, bad=False, extra=None,
+           routine=None):
+    t = (BAD if bad else GOOD)[kind % (3 if bad else 4)]
+    o = {"template": t, "name": name, "position": [x, y, 0],
+         "components": [
+             {"type": "Rigidbody", "drag": 1.6 if falling else 0},
+             {"type": "CharacterBehaviour", "isFallingChar": falling},
+             {"type": "HookingObject", "objectWeight": weight,
+              "fallWithPreviousObject": after}]}
+    if extra:
+        o["components"][2].update(extra)
+    if routine:
+        o["components"].append(dict({"type": "CharAnimationRoutine"}, **routine))
+    return o
+
+
+def crate(name, x, y, weight=20, after=False, color="#C68642", size=0.55, tag=None):
+    o = {"name": name, "layer": CRATE_LAYER, "position": [x, y, 0],
+         "components": [
+             {"type": "Rigidbody", "isKinematic": True, "mass": 1, "drag": 1.4,
+              "interpolation": "Interpolate"},
+             {"type": "BoxCollider", "size": [size, size, size]},
+             {"type": "HookingObject", "objectWeight": weight, "fallWithPreviousObject": after}],
+         "children": [box("Mesh", [0, 0, 0], [size, size, size], color)]}
+    if tag:
+        o["tag"] = tag
+    return o
+
+
+def coin(name, x, y):
+    return {"name": name, "layer": "Candy", "position": [x, y, 0],
+            "components": [{"type": "SphereCollider", "radius": 0.25, "isTrigger": True},
+                           {"type": "CoinPick"}],
+            "children": [box("Mesh", [0, 0, 0], [0.35, 0.35, 0.06], "#FFD700", mesh="Cylinder",
+                             rot=[90, 0, 0])]}
+
+
+def deadly(name, x, y, w, h, color="#7B1E1E"):
+    return {"name": name, "tag": "DestroysCharacter", "layer": "PickableNotObjective",
+            "position": [x, y, 0],
+            "components": [{"type": "BoxCollider", "size": [w, h, 1.0], "isTrigger": True}],
+            "children": [box("Mesh", [0, 0, 0], [w, h, 1.0], color)]}
+
+
+def phase(name, ambient, objects, floor=True, **view):
+    lv = {"type": "LevelView", "ambientType": ambient}
+    lv.update(view)
+    seed = sum(ord(c) for c in name)
+    night = False
+    children = [{"name": "Scenery", "layer": "Scenery",
+                 "children": SCENERY.get(ambient, city)(seed, night)}]
+    if floor:
+        children.append(solid("Floor", [0, -0.25, 0], [5.4, 0.5, 2.0], "#55555E"))
+    children += objects
+    root = {"name": "Phase_" + name, "active": False, "components": [lv], "children": children}
+    return root
+
+
+def write(obj):
+    os.makedirs(PHASES, exist_ok=True)
+    with open(os.path.join(PHASES, obj["name"] + ".json"), "w") as f:
+        json.dump(obj, f, indent=1)
+        f.write("\n")
+
+
+WEB_SKINS = ["Web_Classic", "Web_Fire", "Web_Ice", "Web_Toxic", "Web_Gold", "Web_Neon",
+             "Web_Lava", "Web_Rainbow"]
+
+
+def game_scene():
+    objects = [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 3.9, -8.6],
+         "components": [{"type": "Camera", "fieldOfView": 60, "backgroundColor": "#8CCBF5",
+                         "farClipPlane": 60},
+                        {"type": "FollowCamera", "nightElements": "Night"}]},
+        {"name": "Sun", "rotation": [50, -30, 0],
+         "components": [{"type": "Light", "intensity": 1.0, "ambientColor": "#8C8C99"}]},
+        {"name": "Night", "active": False,
+         "children": [box("Moon", [3.0, 8.0, 8.0], [1.0, 1.0, 0.2], "#F4F1DE", mesh="Sphere")]},
+        {"name": "DbManager", "components": [{"type": "DbManager"}]},
+        {"name": "Sound Manager", "components": [{"type": "SoundManager"}]},
+        {"name": "Fx Manager", "components": [{"type": "FxManager"}]},
+        {"name": "Currency Manager", "components": [{"type": "CurrencyManager"}]},
+        {"name": "Shooter", "components": [{"type": "ShooterManager",
+                                            "hookSkinPrefabList": WEB_SKINS,
+                                            "shootSpeed": 25}]},
+        # Last: it loads the level when it wakes, after everything it talks to.
+        {"name": "Game Manager", "components": [{"type": "GameManager"}]},
+    ]
+    with open(os.path.join(SCENES, "Game.json"), "w") as f:
+        json.dump({"objects": objects}, f, indent=1)
+        f.write("\n")
+
+
+def ledge(name, x, y, w=1.0, color="#9C9C9C"):
+    return solid(name, [x, y, 0], [w, 0.2, 1.0], color, tag="Untagged", layer="Default")
+
+
+def trigger_end(name, x, y, w, h, color="#3FA34D"):
+    """A volume that ends the phase when the target objective enters it."""
+    return {"name": name, "position": [x, y, 0],
+            "components": [{"type": "BoxCollider", "size": [w, h, 1.2], "isTrigger": True},
+                           {"type": "EndPhaseTrigger"}],
+            "children": [box("Mesh", [0, -h / 2 + 0.05, 0], [w, 0.1, 1.2], color)]}
+
+
+def connector(n, objects, **view):
+    o = phase("Connector_%d" % n, view.pop("ambientType", "CITY"), objects,
+              isConnectionLevel=True, **view)
+    return o
+
+
+def main():
+    game_scene()
+    P = []
+    # Ordinary phases: each a small puzzle.
+    # 1: one person falls from the sky: the first touch of the game.
+    P.append(phase("1", "CITY", [person("P1", 0.0, 9.5)], comments="one falling person"))
+    # 2: two in a row, the second right after the first.
+    P.append(phase("2", "PARK", [person("P1", -1.0, 9.5),
+                                 person("P2", 1.0, 10.5, 1, after=True)],
+                   comments="two people one after the other"))
+    # 3: a person and a crate.
+    P.append(phase("3", "BEACH", [person("P1", 0.5, 9.5, 2),
+                                  crate("Crate", -1.0, 10.0, size=0.8)],
+                   comments="a person and a falling crate"))
+    # 4: a heavy person (three webs).
+    P.append(phase("4", "CITY", [person("Heavy", 0.0, 9.5, 3, weight=30)],
+                   comments="a heavy person needs three webs"))
+    # 5: a group of three falling together.
+    P.append(phase("5", "PARK", [person("P1", -1.2, 9.5), person("P2", 0.0, 10.0, 1, after=True),
+                                 person("P3", 1.2, 10.5, 2, after=True)],
+                   comments="a group of three"))
+    # 6: someone jumps from a window.
+    P.append(phase("6", "CITY", [ledge("Sill", 0.9, 5.6, 0.8),
+                                 person("Jumper", 0.9, 5.7, 1, extra={"activationDelay": 1.0})],
+                   comments="a person jumps from a window sill"))
+    # 7: hanging from a ledge, then a second one falls from the sky.
+    P.append(phase("7", "CITY", [ledge("Ledge", -0.8, 6.0, 1.2),
+                                 person("Hanger", -0.8, 5.1, 2, extra={"activationDelay": 1.5}),
+                                 person("P2", 1.0, 10.0, 3, after=True)],
+                   isHangingCharLevel=True, comments="a person hangs from a ledge and lets go"))
+    # 8: crates that land safely on an awning.
+    P.append(phase("8", "CITY", [solid("Awning", [1.2, 1.6, 0], [1.6, 0.15, 1.2], "#E67E22"),
+                                 crate("Crate1", 1.2, 10.0, size=0.8, tag="SaveAfterReachingFloor"),
+                                 person("P1", -1.0, 10.5, 0)],
+                   comments="a crate lands on the awning by itself; the person needs webs"))
+    # 9: a walker heads for a fire pit at the end of the street.
+    P.append(phase("9", "CITY", [deadly("Fire", 2.3, 0.3, 0.6, 0.6, "#E74C3C"),
+                                 person("Walker", -1.0, 0.05, 1, falling=False,
+                                        routine={"walkProbs": 1.0, "walkingSpeed": 0.4}),
+                                 person("P2", 0.5, 10.0, 2, after=True)],
+                   comments="a walker must be lifted before the fire"))
+    # 10: coins in the air under a falling person.
+    P.append(phase("10", "BEACH", [coin("Coin%d" % i, 0.0, 5.0 + i * 0.6) for i in range(4)] +
+                   [person("P1", 0.0, 9.5, 3)],
+                   comments="the falling person picks the coins on the way"))
+    # 11: two crates and a person at once.
+    P.append(phase("11", "PARK", [crate("Crate1", -1.3, 10.0, size=0.8),
+                                  crate("Crate2", 1.3, 10.8, size=0.8),
+                                  person("P1", 0.0, 11.5, 1)],
+                   comments="two crates and a person"))
+    # 12: lifting the golden crate wins the phase at once.
+    gold = crate("GoldCrate", 0.0, 10.0, size=0.8, color="#F1C40F")
+    gold["components"][2]["OnObjectLifted"] = [
+        {"target": "Phase_12/Ending", "component": "SimpleEndGame", "operation": "GoodEndGame",
+         "argument": 0.5}]
+    P.append(phase("12", "BEACH", [{"name": "Ending", "components": [{"type": "SimpleEndGame"}]},
+                                   gold], comments="the golden crate ends the phase when lifted"))
+    # 13: earthquake: people thrown off the roofs.
+    P.append(phase("13", "CITY", [person("P1", -1.2, 9.5), person("P2", 1.2, 10.0, 1, after=True),
+                                  person("P3", 0.0, 10.5, 2, weight=30, after=True)],
+                   earthquakeLevel=True, playEarthquakeLoopSound=True,
+                   comments="earthquake: three people, the last one heavy"))
+    # 14: a delayed push: the person on the roof falls two seconds into the phase.
+    P.append(phase("14", "PARK", [
+        {"name": "Timer", "components": [{"type": "DelayedAction", "AfterDelay": [
+            {"target": "Phase_14/Roofer", "component": "CharAnimationRoutine",
+             "operation": "SetFreeFall"}]}]},
+        ledge("Roof", 1.0, 6.5, 1.4),
+        person("Roofer", 1.0, 6.6, 0, falling=True, extra={"activationDelay": 2.5}),
+        person("P2", -1.0, 10.0, 1, after=True)],
+        OnStartGame=[{"target": "Phase_14/Timer", "component": "DelayedAction",
+                      "operation": "StartDelayedAction", "argument": 2.0}],
+        comments="a timer sends the person on the roof down"))
+    # 15: the crate must reach the truck: it ends the phase there.
+    target = crate("Parcel", -0.8, 10.0, size=0.7, color="#8E44AD", tag="LevelTargetObjective")
+    P.append(phase("15", "CITY", [trigger_end("Truck", 1.4, 0.6, 1.6, 1.0), target,
+                                  person("P1", 0.8, 10.8, 2)],
+                   comments="the parcel ends the phase in the truck bed, or two webs save it"))
+    # 16E: the first-pass special: a heavy and a light person at once, with coins.
+    P.append(phase("16E", "BEACH", [coin("Coin%d" % i, -1.0, 4.0 + i * 0.6) for i in range(3)] +
+                   [person("Heavy", -1.0, 9.5, 3, weight=30),
+                    person("Light", 1.0, 9.5, 0, after=True)],
+                   comments="special: heavy and light together, coins in the air"))
+    # 17: bad guy and good person: only the good one must be saved.
+    P.append(phase("17", "PARK", [person("Good1", -1.0, 9.5, 1),
+                                  person("Good2", 1.0, 10.2, 2, after=True),
+                                  person("Good3", 0.0, 10.8, 3, after=True)],
+                   comments="three people in a quick row"))
+    # 18: two heavy people.
+    P.append(phase("18", "CITY", [person("Heavy1", -0.8, 9.5, 0, weight=30),
+                                  person("Heavy2", 0.8, 10.5, 2, weight=30, after=True)],
+                   comments="two heavy people"))
+    # Lateral phases: webs from the sides.
+    P.append(phase("L1", "CITY", [person("P1", 0.3, 9.5), person("P2", -0.5, 10.5, 1, after=True)],
+                   hooksFromLeft=True, lateralHookHeights=[3.0, 5.5],
+                   comments="webs from the left edge"))
+    P.append(phase("L2", "PARK", [person("P1", -0.3, 9.5, 2), crate("Crate", 0.6, 10.5, size=0.8)],
+                   hooksFromRight=True, lateralHookHeights=[2.5, 5.0],
+                   comments="webs from the right edge"))
+    # Vertical phases: the camera climbs with the phase.
+    P.append(phase("V1", "CITY", [ledge("Balcony", 1.0, 7.5, 1.2),
+                                  person("P1", 0.0, 9.5), person("P2", 1.0, 16.5, 1, after=True)],
+                   isVerticalLevel=True, levelHeight=8, comments="climb a tower"))
+    P.append(phase("V2", "CITY", [person("P1", -0.8, 9.5, 3),
+                                  crate("Crate", 0.8, 16.0, size=0.8)],
+                   isVerticalLevel=True, levelHeight=8, comments="climb, then a crate"))
+    # Connectors: short links between phases.
+    P.append(connector(1, [person("P1", 0.0, 9.5, 1)], comments="link: one person"))
+    P.append(connector(2, [coin("Coin%d" % i, 0.0, 3.0 + i * 0.7) for i in range(3)] +
+                       [person("P1", 0.0, 9.5, 2)], ambientType="PARK", comments="link: coins"))
+    P.append(connector(3, [crate("Crate", 0.0, 10.0, size=0.8)], ambientType="BEACH",
+                       connectorCanEndByLiftingObjects=True, comments="link: lift the crate"))
+    for p in P:
+        write(p)
+
+
+if __name__ == "__main__":
+    main()
