@@ -126,3 +126,121 @@ TEST_F(ObjectsTest, LeftTheScreenUnsavedGoesAfterAFifthOfASecond) {
 
 }  // namespace
 }  // namespace sr::testing
+
+namespace sr::testing {
+namespace {
+
+// Moves an object that is on screen out through the side and runs its screen test.
+void PushOut(Engine& e, HookingObject& o) {
+  if (o.rBody) o.rBody->SetKinematic(true);
+  o.transform().SetPosition({10, 0, 0});
+  e.StepFrames(3);
+}
+
+TEST_F(ObjectsTest, PeopleLeavingTheScreenByRole) {
+  LoadGame();
+  struct Case {
+    const char* name;
+    bool bad, haunter;
+    int explosions;
+    bool saved, active;
+  } cases[] = {
+      {"good haunter", false, true, 1, false, true},
+      {"bad haunter", true, true, 0, true, false},
+      {"bad", true, false, 1, false, true},
+  };
+  for (const Case& c : cases) {
+    HookingObject& p =
+        MakeObject(c.name, {0, 0, 0}, {.layer = "CharacterObjective", .person = true});
+    auto* routine = p.gameObject().GetComponent<FakeRoutine>();
+    routine->isBadGuy = c.bad;
+    routine->haunterCharacter = c.haunter;
+    p.StartInteraction(false);
+    Frames(6);
+    ASSERT_TRUE(p.appearedOnScreen) << c.name;
+    PushOut(*engine, p);
+    EXPECT_EQ(p.gameObject().GetComponent<FakePerson>()->explosions, c.explosions) << c.name;
+    EXPECT_EQ(p.isSaved, c.saved) << c.name;
+    EXPECT_EQ(p.gameObject().activeSelf(), c.active) << c.name;
+  }
+  EXPECT_FALSE(gm->levelDecided);
+  HookingObject& robber =
+      MakeObject("robber", {0, 0, 0}, {.layer = "CharacterObjective", .person = true});
+  auto* routine = robber.gameObject().GetComponent<FakeRoutine>();
+  routine->isRobber = true;
+  routine->robberAlreadyRobbed = true;
+  robber.StartInteraction(false);
+  Frames(6);
+  PushOut(*engine, robber);
+  EXPECT_TRUE(gm->levelDecided);  // a robber that got away with the loot loses the level
+}
+
+TEST_F(ObjectsTest, ObjectThatMustNotLeaveLosesTheLevel) {
+  LoadGame();
+  HookingObject& o = MakeObject("Precious", {0, 0, 0});
+  o.loseIfGoesOffScreen = true;
+  o.StartInteraction(false);
+  Frames(6);
+  PushOut(*engine, o);
+  EXPECT_TRUE(gm->levelDecided);
+}
+
+TEST_F(ObjectsTest, VehiclesStopUnderWebsAndReportLeavingTheScreen) {
+  LoadGame();
+  HookingObject& v = MakeObject("Car", {0, 0, 0});
+  auto& car = v.gameObject().AddComponent<FakeVehicle>();
+  v.Awake();
+  ASSERT_TRUE(v.isVehicle);
+  v.StartInteraction(false);
+  EXPECT_EQ(car.starts, 1);
+  v.isTemplate = false;
+  Frames(3);
+  v.CheckImpactEffects();
+  EXPECT_EQ(car.stops, 1);
+  car.dontStopWithHooks = true;
+  v.CheckImpactEffects();
+  EXPECT_EQ(car.stops, 1);
+  PushOut(*engine, v);
+  EXPECT_EQ(car.outs, 1);
+  EXPECT_FALSE(v.isSaved);  // a vehicle is not saved by leaving
+}
+
+TEST_F(ObjectsTest, BombIsSecuredByItsOwnBranchAndStartsTheNextObject) {
+  LoadGame();
+  GameObject& g = CreateGameObject("Bomb", &phase->transform());
+  g.SetActive(false);
+  g.AddComponent<Rigidbody>().SetKinematic(true);
+  g.AddComponent<BoxCollider>();
+  auto& bomb = g.AddComponent<FakeBomb>();
+  g.SetActive(true);
+  HookingObject& next = MakeObject("Next", {1, 0, 0});
+  phase->interactiveObjects = {&bomb, &next};
+  gm->currentInteractiveObjectIndex = 1;
+  bomb.SetObjectAsSaved(true);
+  EXPECT_TRUE(bomb.isSaved);
+  EXPECT_EQ(gm->securedObjects, 1);
+  EXPECT_TRUE(next.objectActivated);
+  bomb.SetObjectAsSaved(true);
+  EXPECT_EQ(gm->securedObjects, 1);
+}
+
+TEST_F(ObjectsTest, MeteorBossEndsTheChallengeAndRetracts) {
+  LoadGame();
+  auto& challenge = phase->gameObject().AddComponent<FakeChallenge>();
+  phase->challengeManager = &challenge;
+  HookingObject& boss = MakeObject("Boss", {0, 0, 0});
+  auto& branches = boss.gameObject().AddComponent<FakeBoss>();
+  boss.isBoss = true;
+  boss.Awake();
+  boss.StartInteraction(false);
+  EXPECT_EQ(branches.calls, (std::vector<std::string>{"Init"}));
+  Frames(3);
+  EXPECT_TRUE(boss.isTemplate);  // the boss's own behaviour takes over, no activation
+  EXPECT_TRUE(gm->objectsToAutoAim.empty());
+  boss.SetObjectAsSaved(true);
+  EXPECT_EQ(challenge.ended, 1);
+  EXPECT_EQ(branches.calls, (std::vector<std::string>{"Init", "Retract"}));
+}
+
+}  // namespace
+}  // namespace sr::testing

@@ -62,6 +62,26 @@ class FakeVehicle : public Component, public HookVehicle {
   void StartVehicleActivation() override { ++starts; }
 };
 
+class FakeBomb : public HookingObject {
+ public:
+  bool isBomb() const override { return true; }
+};
+
+class FakeBoss : public Component, public HookSpecialBranches {
+ public:
+  std::vector<std::string> calls;
+  void InitBossBehaviour(HookingObject&) override { calls.push_back("Init"); }
+  void StartBossRetract(HookingObject&) override { calls.push_back("Retract"); }
+  void KillBossMovement(HookingObject&) override { calls.push_back("Kill"); }
+  void MeteorTouchedFloor(HookingObject&) override { calls.push_back("Meteor"); }
+};
+
+class FakeChallenge : public ChallengeRule {
+ public:
+  int ended = 0;
+  void EndChallenge() override { ++ended; }
+};
+
 // Sound board, shooter, HUD labels, tutorial and effects in one recorder.
 class FakeScreens : public FlowListener,
                     public ObjectsListener,
