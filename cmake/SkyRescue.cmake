@@ -43,3 +43,28 @@ function(sr_bench name)
   add_executable(bench_${name} ${B_SOURCES})
   target_link_libraries(bench_${name} PRIVATE sr_options ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# sr_screen_test(NAME SOURCES ... DEPS ... [LABELS ...])
+# A GoogleTest executable that draws with OpenGL (links sr_test_support). Every case runs on
+# its own Xvfb server through cmake/xvfb-test, so a machine without a display still runs them
+# all, and there a case that cannot open its window fails instead of skipping. Pictures go to
+# the test's build folder.
+find_program(SR_XVFB Xvfb)
+option(SR_SCREEN_TESTS_REQUIRED "Fail to configure when screen tests cannot run on Xvfb" OFF)
+function(sr_screen_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(test_${name} ${T_SOURCES})
+  target_link_libraries(test_${name} PRIVATE sr_options sr_test_support ${T_DEPS} GTest::gtest
+    GTest::gtest_main GTest::gmock)
+  if(SR_XVFB)
+    set_target_properties(test_${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/cmake/xvfb-test")
+  elseif(SR_SCREEN_TESTS_REQUIRED)
+    message(FATAL_ERROR "Xvfb not found (scripts/install-deps installs it): test_${name} cannot run")
+  else()
+    message(WARNING "Xvfb not found: test_${name} runs only where there is a display")
+  endif()
+  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "screen;${T_LABELS}" TIMEOUT 300
+      ENVIRONMENT "SR_SCREENSHOT_DIR=${CMAKE_CURRENT_BINARY_DIR}")
+endfunction()

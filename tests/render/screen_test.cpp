@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 
 #include <SDL.h>
@@ -12,54 +11,39 @@
 #include "platform/input/input.h"
 #include "platform/window/window.h"
 #include "tests/render/demo_scene.h"
+#include "tests/support/gl_screen.h"
 
 namespace sr {
 namespace {
 
-struct Px {
-  int r, g, b;
-};
+using Px = test::Rgb;
 
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WindowSettings ws;
-    ws.vsync = false;
-    window = Window::Create(ws);
-    if (!window) GTEST_SKIP() << "no display (run under xvfb-run)";
-    renderer = Renderer::CreateGL(540, 960);
-    ASSERT_TRUE(renderer) << "no OpenGL 3.3 context";
-    window->AttachRenderer(renderer.get());
+    if (!gl.Open(/*hidden=*/false)) GTEST_SKIP() << gl.why;
     RegisterRenderComponents(engine.registry());
     RegisterAnimComponents(engine.registry());
     engine.AddSystem<RenderSystem>(renderer.get());
   }
   Px At(const std::vector<uint8_t>& px, Vec2 screen) {
-    int w = renderer->ScreenWidth(), h = renderer->ScreenHeight();
-    int x = std::clamp(static_cast<int>(screen.x), 0, w - 1);
-    int y = std::clamp(h - 1 - static_cast<int>(screen.y), 0, h - 1);  // rows top first
-    const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-    return {p[0], p[1], p[2]};
+    return test::PixelAt(*renderer, px, screen);
   }
   Px AtWorld(const std::vector<uint8_t>& px, Camera& cam, Vec3 world) {
     Vec3 s = cam.WorldToScreenPoint(world);
     return At(px, {s.x, s.y});
   }
   Engine engine;
-  std::unique_ptr<Window> window;
-  std::unique_ptr<Renderer> renderer;
+  test::GlScreen gl;
+  std::unique_ptr<Window>& window = gl.window;
+  std::unique_ptr<Renderer>& renderer = gl.renderer;
 };
-
-std::string ShotPath(const char* name) {
-  const char* dir = std::getenv("SR_SCREENSHOT_DIR");
-  return (std::filesystem::path(dir ? dir : ".") / name).string();
-}
 
 TEST_F(ScreenTest, DemoSceneDrawsWhatItShows) {
   DemoScene demo = BuildDemoScene(renderer.get());
   for (int i = 0; i < 30; ++i) {
     window->PollEvents(nullptr);
-    if (i == 29) renderer->RequestScreenshot(ShotPath("render_demo.png"));
+    if (i == 29) renderer->RequestScreenshot(test::ScreenshotPath("render_demo.png"));
     engine.Step();
     if (i + 1 < 30) window->Present();
   }
@@ -190,7 +174,7 @@ TEST(NullScreen, NullBackEndWritesTheBackgroundOnly) {
   BuildDemoScene(nullRenderer.get());
   headless.StepFrames(3);
   std::vector<uint8_t> px = nullRenderer->ReadPixels();
-  ASSERT_TRUE(nullRenderer->WriteScreenshot(ShotPath("render_demo_null.png")));
+  ASSERT_TRUE(nullRenderer->WriteScreenshot(test::ScreenshotPath("render_demo_null.png")));
   EXPECT_EQ(px[0], 140);
   EXPECT_EQ(px[1], 199);
   EXPECT_EQ(px[2], 247);

@@ -1,33 +1,23 @@
 // Draws the rewarded-video panel with the GL back end (under Xvfb) and checks its pixels.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "platform/input/input.h"
 #include "platform/render/render.h"
 #include "platform/sdk/sdk.h"
 #include "platform/ui/ui.h"
 #include "platform/window/window.h"
+#include "tests/support/gl_screen.h"
 
 namespace sr {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
+using test::ExpectNear;
+using test::Rgb;
 
 class ServicePanelScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the xvfb-run test runs this)";
-    WindowSettings ws;
-    ws.hidden = true;
-    ws.vsync = false;
-    window = Window::Create(ws);
-    if (!window) GTEST_SKIP() << "no OpenGL 3.3 window";
-    renderer = Renderer::CreateGL(540, 960);
-    ASSERT_TRUE(renderer);
-    window->AttachRenderer(renderer.get());
+    if (!gl.Open()) GTEST_SKIP() << gl.why;
     RegisterRenderComponents(engine.registry());
     RegisterUiComponents(engine.registry());
     engine.AddSystem<UiSystem>(renderer.get(), &input);
@@ -35,22 +25,15 @@ class ServicePanelScreen : public ::testing::Test {
     engine.AddSystem<RenderSystem>(renderer.get());
   }
   Rgb Pixel(const std::vector<uint8_t>& px, Vec2 screen) const {
-    int w = renderer->ScreenWidth(), h = renderer->ScreenHeight();
-    int x = std::clamp(int(screen.x), 0, w - 1), y = std::clamp(int(screen.y), 0, h - 1);
-    const uint8_t* p = &px[(size_t(h - 1 - y) * w + x) * 4];
-    return {p[0], p[1], p[2]};
-  }
-  static void ExpectNear(Rgb got, Rgb want, const char* what, int tol = 16) {
-    EXPECT_NEAR(got.r, want.r, tol) << what;
-    EXPECT_NEAR(got.g, want.g, tol) << what;
-    EXPECT_NEAR(got.b, want.b, tol) << what;
+    return test::PixelAt(*renderer, px, screen);
   }
 
   Services services;
   Engine engine;
   Input input;
-  std::unique_ptr<Window> window;
-  std::unique_ptr<Renderer> renderer;
+  test::GlScreen gl;
+  std::unique_ptr<Window>& window = gl.window;
+  std::unique_ptr<Renderer>& renderer = gl.renderer;
 };
 
 TEST_F(ServicePanelScreen, VideoPanelIsDrawnOverTheGame) {
@@ -67,8 +50,7 @@ TEST_F(ServicePanelScreen, VideoPanelIsDrawnOverTheGame) {
   services.ads->ShowRewardedVideo("Get_2x");
   engine.StepFrames(2);
   std::vector<uint8_t> px = renderer->ReadPixels();
-  const char* out = std::getenv("SR_SDK_SCREENSHOT");
-  EXPECT_TRUE(renderer->WriteScreenshot(out ? out : "sdk_video_panel.png"));
+  EXPECT_TRUE(renderer->WriteScreenshot(test::ScreenshotPath("sdk_video_panel.png")));
 
   PanelLayout l = LayoutPanel({540, 960}, true);
   // The sky behind the 70% black backdrop.
@@ -95,8 +77,7 @@ TEST_F(ServicePanelScreen, DialogIsDrawnWithItsButtonAtTheBottom) {
                          "Close"});
   engine.StepFrames(2);
   std::vector<uint8_t> px = renderer->ReadPixels();
-  const char* out = std::getenv("SR_SDK_DIALOG_SCREENSHOT");
-  EXPECT_TRUE(renderer->WriteScreenshot(out ? out : "sdk_dialog.png"));
+  EXPECT_TRUE(renderer->WriteScreenshot(test::ScreenshotPath("sdk_dialog.png")));
   PanelLayout l = LayoutPanel({540, 960}, false);
   ExpectNear(Pixel(px, {l.closeButton.x + 6, l.closeButton.center().y}), {230, 89, 77}, "button");
   ExpectNear(Pixel(px, {l.panel.x + 12, l.panel.center().y}), {41, 51, 77}, "panel");

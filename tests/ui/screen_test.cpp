@@ -3,47 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/input/input.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "platform/window/window.h"
+#include "tests/support/gl_screen.h"
 
 namespace sr {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
+using test::ExpectNear;
+using test::Rgb;
 
 class UiScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the xvfb-run test runs this)";
-    WindowSettings ws;
-    ws.hidden = true;
-    ws.vsync = false;
-    window = Window::Create(ws);
-    if (!window) GTEST_SKIP() << "no OpenGL 3.3 window";
-    renderer = Renderer::CreateGL(540, 960);
-    ASSERT_TRUE(renderer);
-    window->AttachRenderer(renderer.get());
+    if (!gl.Open()) GTEST_SKIP() << gl.why;
     RegisterRenderComponents(engine.registry());
     RegisterUiComponents(engine.registry());
     engine.AddSystem<UiSystem>(renderer.get(), &input);
     engine.AddSystem<RenderSystem>(renderer.get());
   }
   Rgb Pixel(const std::vector<uint8_t>& px, Vec2 screen) const {
-    int w = renderer->ScreenWidth(), h = renderer->ScreenHeight();
-    int x = std::clamp(int(screen.x), 0, w - 1), y = std::clamp(int(screen.y), 0, h - 1);
-    const uint8_t* p = &px[(size_t(h - 1 - y) * w + x) * 4];
-    return {p[0], p[1], p[2]};
-  }
-  static void ExpectNear(Rgb got, Rgb want, const char* what, int tol = 16) {
-    EXPECT_NEAR(got.r, want.r, tol) << what;
-    EXPECT_NEAR(got.g, want.g, tol) << what;
-    EXPECT_NEAR(got.b, want.b, tol) << what;
+    return test::PixelAt(*renderer, px, screen);
   }
   static Rect Bounds(const char* path) {
     GameObject* o = FindGameObject(path);
@@ -53,8 +36,9 @@ class UiScreen : public ::testing::Test {
 
   Engine engine;
   Input input;
-  std::unique_ptr<Window> window;
-  std::unique_ptr<Renderer> renderer;
+  test::GlScreen gl;
+  std::unique_ptr<Window>& window = gl.window;
+  std::unique_ptr<Renderer>& renderer = gl.renderer;
 };
 
 TEST_F(UiScreen, DemoPanelButtonAndBarDrawWhereTheyShould) {
@@ -66,8 +50,7 @@ TEST_F(UiScreen, DemoPanelButtonAndBarDrawWhereTheyShould) {
   engine.StepFrames(2);
   std::vector<uint8_t> px = renderer->ReadPixels();
   ASSERT_EQ(px.size(), size_t(540 * 960 * 4));
-  const char* out = std::getenv("SR_UI_SCREENSHOT");
-  EXPECT_TRUE(renderer->WriteScreenshot(out ? out : "ui_screen.png"));
+  EXPECT_TRUE(renderer->WriteScreenshot(test::ScreenshotPath("ui_screen.png")));
 
   // The sky behind the 31% black dimmer: 0.45,0.75,0.95 x 0.69.
   ExpectNear(Pixel(px, {270, 930}), {79, 132, 167}, "dimmed sky");
