@@ -1,9 +1,31 @@
+#include <filesystem>
+
 #include "platform/core/core.h"
+#include "platform/log/log.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "results/results.h"
 
 namespace sr {
+
+bool LoadResultsScreens(Engine& engine) {
+  const std::filesystem::path dir = engine.assetDir() / "screens" / "results";
+  bool ok = true;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    if (entry.path().extension() != ".json") continue;
+    LoadResult r = engine.LoadTemplateFile(entry.path());
+    if (!r.ok) {
+      LogError("Results screen {} refused", entry.path().string());
+      ok = false;
+    }
+  }
+  if (ec) {
+    LogError("Results screens: cannot read {}: {}", dir.string(), ec.message());
+    return false;
+  }
+  return ok;
+}
 
 void RegisterResultsComponents(ComponentRegistry& r) {
   r.Register<WinResults>("WinResults")
@@ -18,6 +40,7 @@ void RegisterResultsComponents(ComponentRegistry& r) {
       .Field("coinExplosion", &WinResults::coinExplosion)
       .Field("superCoinBlast", &WinResults::superCoinBlast)
       .Field("coinCounter", &WinResults::coinCounter)
+      .Field("rewardAmountText", &WinResults::rewardAmountText)
       .Field("onNextGame", &WinResults::onNextGame)
       .Operation("OnRewardMultiplyPress",
                  static_cast<void (WinResults::*)()>(&WinResults::OnRewardMultiplyPress))

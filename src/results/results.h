@@ -14,6 +14,11 @@
 namespace sr {
 
 class ComponentRegistry;
+class Engine;
+
+// Loads the results screen templates (assets/screens/results/*.json) so scenes and code can
+// copy them by name ("Results_WinPanel"). False when a file was refused (logged).
+bool LoadResultsScreens(Engine& engine);
 
 // Registers every results component with its settings and the operations scene events call.
 void RegisterResultsComponents(ComponentRegistry& r);

@@ -43,8 +43,7 @@ void TimingResultsButtonController::Start() {
   Ref<TimingResultsButtonController> self(this);
   fill_ = To<float>(
               *this, [img] { return img->fillAmount; }, [img](float f) { img->SetFillAmount(f); },
-              1.0f, 1.0f)
-              .SetSpeedBased()
+              1.0f, 1.0f)  // from an empty bar: one sweep a second
               .SetEase(Ease::Linear)
               .SetLoops(-1, LoopType::Yoyo)
               .OnUpdate([self] {

@@ -34,6 +34,8 @@ void WinResults::SetUp() {
   if (std::optional<float> v = results::RemoteSeconds(keys::DelayAfterClaimBonus.name))
     delayAfterAd = *v;
 
+  if (Text* t = rewardAmountText.Get())
+    t->SetText("+" + std::to_string(results::CompletionReward()));
   DbManager* db = results::Db();
   const bool timing = db && db->IsRemoteOne(keys::RVResultsButonType);
   if (GameObject* o = timingResultsButton.Get()) o->SetActive(timing);

@@ -10,6 +10,7 @@ namespace sr {
 
 class RewardMultiplierController;
 class NoThanksController;
+class Text;
 
 class WinResults : public Component, public VideoRewardListener {
  public:
@@ -24,7 +25,9 @@ class WinResults : public Component, public VideoRewardListener {
   Ref<NoThanksController> noThanksController;
   Ref<GameObject> multiplyRewardButton, claimButton;
   Ref<GameObject> coinExplosion, superCoinBlast;
-  Ref<GameObject> coinCounter;  // the HUD coin counter (its text turns yellow, its parent pulses)
+  Ref<GameObject> coinCounter;
+  Ref<Text> rewardAmountText;  // shows "+" and the plain reward (optional)  // the HUD coin counter
+                               // (its text turns yellow, its parent pulses)
   // Leaving for the next level: wired to UIManager.OnNextGamePress. Unwired, the panel
   // reloads the game scene itself 0.3 s later.
   Event<> onNextGame;
