@@ -21,6 +21,9 @@
 #include "platform/ui/ui.h"
 #include "platform/window/window.h"
 #include "presentation/presentation.h"
+#include "results/results.h"
+#include "screens/screens.h"
+#include "services/services.h"
 #include "web/web.h"
 
 namespace sr {
@@ -63,6 +66,9 @@ void RegisterGameComponents(ComponentRegistry& r) {
   RegisterWebComponents(r);
   RegisterCharactersComponents(r);
   RegisterPresentationComponents(r);
+  RegisterServicesComponents(r);
+  RegisterResultsComponents(r);
+  RegisterScreensComponents(r);
   r.Register<StartupLoader>("StartupLoader")
       .Field("maxWait", &StartupLoader::maxWait)
       .Field("minShow", &StartupLoader::minShow)

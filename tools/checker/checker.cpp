@@ -1,0 +1,267 @@
+// The content checker: loads every scene and template and the shipped database, checks
+// every reference between them, warns on content pitfalls, then plays every shipped level
+// with the autoplay bot. Exit 0 when nothing failed.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/data.h"
+#include "flow/flow.h"
+#include "game/game.h"
+#include "platform/fs/fs.h"
+#include "platform/log/log.h"
+#include "platform/prefs/prefs.h"
+
+namespace {
+
+namespace stdfs = std::filesystem;
+using nlohmann::json;
+
+struct Report {
+  std::set<std::string> pending;  // checks reported as warnings (modules not in yet)
+  int errors = 0, warnings = 0;
+  void Error(const std::string& check, const std::string& where, const std::string& what) {
+    if (pending.count(check)) return Warn(where, what + " (pending: " + check + ")");
+    ++errors;
+    std::printf("error: %s: %s\n", where.c_str(), what.c_str());
+  }
+  void Warn(const std::string& where, const std::string& what) {
+    ++warnings;
+    std::printf("warning: %s: %s\n", where.c_str(), what.c_str());
+  }
+};
+
+// Calls fn(object, path) for every object of a file's tree.
+template <class Fn>
+void Walk(const json& obj, const std::string& path, Fn&& fn) {
+  if (!obj.is_object()) return;
+  const std::string name = obj.value("name", obj.value("template", std::string("?")));
+  const std::string here = path.empty() ? name : path + "/" + name;
+  fn(obj, here);
+  if (obj.contains("children") && obj["children"].is_array())
+    for (const json& c : obj["children"]) Walk(c, here, fn);
+}
+
+const json* Component(const json& obj, const std::string& type) {
+  if (!obj.contains("components") || !obj["components"].is_array()) return nullptr;
+  for (const json& c : obj["components"])
+    if (c.value("type", "") == type) return &c;
+  return nullptr;
+}
+
+struct Content {
+  std::set<std::string> templates;
+  std::set<std::string> textKeys;
+};
+
+void CheckTexts(const json& root, const std::string& file, const Content& content, Report& r) {
+  Walk(root, "", [&](const json& o, const std::string& path) {
+    for (const char* type : {"AutoLocalizedText"}) {
+      const json* c = Component(o, type);
+      if (!c || !c->contains("localizedKey")) continue;
+      const std::string key = c->value("localizedKey", "");
+      if (!key.empty() && !content.textKeys.count(key))
+        r.Error("Text", file + ": " + path, "text key \"" + key + "\" is not in LocalizedText");
+    }
+    if (const json* lv = Component(o, "LevelView")) {
+      const std::string key = lv->value("tutorialText", "");
+      if (!key.empty() && !content.textKeys.count(key))
+        r.Error("Text", file + ": " + path, "tutorialText \"" + key + "\" is not in LocalizedText");
+    }
+  });
+}
+
+void CheckPhase(const json& root, const std::string& file, Report& r) {
+  const json* lv = Component(root, "LevelView");
+  if (!lv) return;
+  const std::string where = file + ": " + root.value("name", "?");
+  if ((lv->value("hooksFromLeft", false) || lv->value("hooksFromRight", false)) &&
+      (!lv->contains("lateralHookHeights") || (*lv)["lateralHookHeights"].size() < 2))
+    r.Warn(where + "/LevelView", "lateral phase with fewer than two lateralHookHeights");
+  // An object interactive from the start placed before the phase's other objects takes
+  // the first release and leaves the others waiting.
+  bool sawOther = false;
+  if (root.contains("children"))
+    for (const json& c : root["children"]) {
+      const json* h = Component(c, "HookingObject");
+      if (!h) continue;
+      if (h->value("interactiveSinceStartup", false) && !sawOther) {
+        bool later = false;
+        for (const json& d : root["children"])
+          if (&d != &c && Component(d, "HookingObject")) later = true;
+        if (later)
+          r.Warn(where + "/" + c.value("name", "?"),
+                 "interactiveSinceStartup object before the phase's other objects");
+      }
+      sawOther = true;
+    }
+}
+
+std::string PhaseTemplate(const std::string& part) {
+  if (!part.empty() && part[0] == 'c') return "Phase_Connector_" + sr::ConnectorKey(part);
+  return "Phase_" + part;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Report r;
+  bool play = true;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--pending" && i + 1 < argc) {
+      for (const std::string& p : sr::Split(argv[++i], ',')) r.pending.insert(p);
+    } else if (a == "--no-play") {
+      play = false;
+    } else {
+      std::printf("usage: content_checker [--pending Check,Check] [--no-play]\n");
+      return a == "--help" ? 0 : 1;
+    }
+  }
+  sr::SetLogPrintLevel(sr::LogLevel::Error);
+  const stdfs::path assets = SR_ASSET_DIR;
+  const stdfs::path save =
+      stdfs::temp_directory_path() / ("sr_checker_" + std::to_string(::getpid()));
+  stdfs::remove_all(save);
+  stdfs::create_directories(save);
+
+  // ---- the database
+  Content content;
+  sr::fs::SetSaveDir(save);
+  sr::Prefs prefs(save / "prefs.json");
+  sr::Prefs::SetRun(&prefs);
+  std::vector<sr::Level> levels;
+  {
+    sr::DbManager db(nullptr, &prefs);
+    if (auto texts = db.GetTable<sr::LocalizedText>())
+      for (const auto& t : *texts) content.textKeys.insert(t.key);
+    if (auto rows = db.GetTable<sr::Level>()) levels = *rows;
+    sr::Engine engine(sr::EngineConfig{.assetDir = assets});
+    sr::SetGameLayers();
+    sr::RegisterGameComponents(engine.registry());
+    // ---- every template (the loader names file, object and key of anything unknown)
+    int errorsLogged = 0;
+    std::string lastError;
+    const int sink = sr::AddLogSink([&](sr::LogLevel level, std::string_view m) {
+      if (level >= sr::LogLevel::Error) {
+        ++errorsLogged;
+        lastError = m;
+      }
+    });
+    for (const std::string& name : engine.TemplateNames()) {
+      content.templates.insert(name);
+      const int before = errorsLogged;
+      if (!engine.GetTemplate(name) || errorsLogged > before)
+        r.Error("Template", "template " + name, lastError.empty() ? "refused" : lastError);
+    }
+    for (const auto& f : stdfs::recursive_directory_iterator(assets)) {
+      if (f.path().extension() != ".json") continue;
+      std::ifstream in(f.path());
+      json j = json::parse(in, nullptr, false);
+      const std::string file = stdfs::relative(f.path(), assets).string();
+      if (j.is_discarded()) {
+        r.Error("Json", file, "not valid JSON");
+        continue;
+      }
+      if (j.contains("objects") && j["objects"].is_array()) {
+        for (const json& o : j["objects"]) CheckTexts(o, file, content, r);
+      } else {
+        CheckTexts(j, file, content, r);
+        CheckPhase(j, file, r);
+      }
+    }
+    // ---- the scenes: built in a scratch scene, so every binding and setting is checked
+    json build;
+    {
+      std::ifstream in(assets / "scenes" / "build.json");
+      build = json::parse(in, nullptr, false);
+    }
+    if (build.is_discarded() || !build.contains("scenes")) {
+      r.Error("Scene", "scenes/build.json", "missing or not valid");
+    } else {
+      for (const json& s : build["scenes"]) {
+        const std::string file = "scenes/" + s.get<std::string>() + ".json";
+        sr::GameManager::database = &db;
+        const int before = errorsLogged;
+        sr::LoadResult res = engine.LoadSceneFileNow(assets / file);
+        if (!res.ok)
+          for (const std::string& e : res.errors) r.Error("Scene", file, e);
+        else if (errorsLogged > before)
+          r.Error("Scene", file, lastError);
+        sr::GameManager::database = nullptr;
+      }
+    }
+    sr::RemoveLogSink(sink);
+    // ---- database references
+    for (const sr::Level& l : levels)
+      for (const std::string& part : sr::SplitComposition(l.composition))
+        if (!content.templates.count(PhaseTemplate(part)))
+          r.Error("Composition", "Level " + std::to_string(l.id),
+                  "composition \"" + l.composition + "\" names \"" + part + "\": no template " +
+                      PhaseTemplate(part));
+    for (const auto& c : db.dailyChallenges())
+      if (!content.templates.count(c.levelName) && !content.templates.count("Phase_" + c.levelName))
+        r.Error("DailyChallenge", "DailyChallenge " + std::to_string(c.id),
+                "levelName \"" + c.levelName + "\" has no template");
+    for (const auto& s : db.skins()) {
+      if (content.templates.count(s.name)) continue;
+      if (s.isWeb)
+        r.Error("WebSkin", "Skins " + s.name, "web skin with no web-pack template");
+      else
+        r.Error("HeroSkin", "Skins " + s.name, "hero skin with no model template");
+    }
+  }
+  sr::Prefs::SetRun(nullptr);
+  std::printf("checked %zu templates, %zu levels: %d errors, %d warnings\n",
+              content.templates.size(), levels.size(), r.errors, r.warnings);
+
+  // ---- every level, played by the bot
+  int unplayable = 0;
+  if (play && r.errors == 0) {
+    sr::GameOptions o;
+    o.saveDir = save / "play";
+    o.services.adPolicy = sr::AdPolicy::Watch;
+    std::string error;
+    auto session = sr::GameSession::Create(o, error);
+    if (!session) {
+      std::printf("error: %s\n", error.c_str());
+      return 1;
+    }
+    sr::LevelDirector& director = sr::LevelDirector::Create();
+    sr::AutoplayBot bot(session->input());
+    std::printf("%-6s %-22s %-5s %5s %6s %8s\n", "level", "phases", "won", "webs", "coins",
+                "seconds");
+    director.onLevelEnd = [&](const sr::LevelResult& l) {
+      const bool bad = !l.won || l.webs == 0;
+      unplayable += bad ? 1 : 0;
+      std::printf("%-6d %-22s %-5s %5d %6d %8.1f%s\n", l.number, l.composition.c_str(),
+                  l.won ? "yes" : "NO", l.webs, l.coins, l.gameSeconds,
+                  !l.won ? "  <- not won by the bot" : (l.webs == 0 ? "  <- won with no web" : ""));
+      std::fflush(stdout);
+    };
+    session->Start();
+    const size_t n = levels.size();
+    for (long f = 0; director.results.size() < n && f < 60L * 60 * 60; ++f) {
+      session->Frame();
+      bot.Observe();
+    }
+    if (director.results.size() < n) {
+      std::printf("error: only %zu of %zu levels finished\n", director.results.size(), n);
+      ++unplayable;
+    }
+  }
+  stdfs::remove_all(save);
+  if (r.errors > 0 || unplayable > 0) {
+    std::printf("content check FAILED: %d errors, %d levels the bot cannot win\n", r.errors,
+                unplayable);
+    return 1;
+  }
+  std::printf("content check passed\n");
+  return 0;
+}
