@@ -36,6 +36,11 @@ const std::vector<Color>& DefaultCocoonColors() {
 
 }  // namespace
 
+void PlaceAt(RectTransform& rt, Vec2 screen) {
+  rt.SetScreenPosition(screen);
+  if (UiSystem* ui = UiSystem::Current()) ui->Layout();
+}
+
 void FxManager::Awake() {
   SceneSingleton<FxManager>::Register(this);
   // Cocoon materials the library does not know yet are made here once for the run.
@@ -316,7 +321,7 @@ Sequence FxManager::CoinFlight(Ref<GameObject> start, std::function<void()> endC
       if (!coin) continue;
       coin->SetActive(true);
       coin->transform().SetLocalScale(Vec3::One() * scaleMultiplier);
-      if (auto* rt = coin->GetComponent<RectTransform>()) rt->SetScreenPosition(origin);
+      if (auto* rt = coin->GetComponent<RectTransform>()) PlaceAt(*rt, origin);
       const Vec3 offset{Random::Range(-radius, radius), Random::Range(-radius, radius), 0};
       MoveLocal(coin->transform(), offset, 0.1f).SetRelative().SetDelay(i * delayIncrement);
       coins.push_back(coin);

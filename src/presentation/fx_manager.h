@@ -18,6 +18,11 @@ struct Skins;
 class ParticleSystem;
 class Material;
 
+class RectTransform;
+// Moves a UI element to a screen point and lays the UI out again at once, so a tween that
+// starts this frame reads the new place.
+void PlaceAt(RectTransform& rt, Vec2 screen);
+
 // The transform claimed coins start from (results, chests, challenge rewards).
 class ICoinsButton {
  public:

@@ -60,12 +60,26 @@ void UIManager::OnDestroy() {
 }
 
 void UIManager::Shown(GameObject* o, bool on) {
-  if (o) o->SetActive(on);
+  if (!o) return;
+  const bool was = o->activeInHierarchy();
+  o->SetActive(on);
+  if (on && !was) LocalizeTree(*o);
+}
+
+void UIManager::LocalizeTree(GameObject& root) {
+  DbManager* db = SceneDb();
+  if (!db) return;
+  std::vector<AutoLocalizedText*> labels;
+  root.GetComponentsInChildren(labels);
+  for (AutoLocalizedText* l : labels) l->Refresh(*db);
 }
 
 void UIManager::Start() {
   GameManager* gm = GameManager::get();
   DbManager* db = SceneDb();
+  // Every shown label in the player's language, also without a DbManager object in the
+  // scene (the game manager's database then serves); panels do it when they open.
+  LocalizeTree(gameObject());
   if (!mainCamera) mainCamera = Camera::main();
   Shown(skipButton.Get(), true);
   if (!firstloopAsigned.get() && gm) {
@@ -429,7 +443,7 @@ void UIManager::MakeFloatTingScore(const Vec3& worldPosition, int points, bool i
   GameObject* copy = Instantiate(*templ, &container->transform());
   if (!copy) return;
   copy->SetActive(true);
-  if (auto* rt = copy->GetComponent<RectTransform>()) rt->SetScreenPosition({sp.x, sp.y});
+  if (auto* rt = copy->GetComponent<RectTransform>()) PlaceAt(*rt, {sp.x, sp.y});
   Text* text = copy->GetComponentInChildren<Text>();
   if (text) {
     text->SetText("+ " + std::to_string(points));
@@ -456,7 +470,7 @@ void UIManager::CompletePhaseMessageAt(const std::string& text) {
   if (!copy) return;
   copy->SetActive(true);
   if (auto* rt = copy->GetComponent<RectTransform>())
-    rt->SetScreenPosition({Screen::width() * 0.5f, Screen::height() * 0.5f});
+    PlaceAt(*rt, {Screen::width() * 0.5f, Screen::height() * 0.5f});
   if (Text* t = copy->GetComponentInChildren<Text>()) {
     t->SetText(text);
     To<float>(
@@ -475,7 +489,7 @@ void UIManager::ShowAfkMessage() {
   LevelView* phase = gm ? gm->currentPhase.Get() : nullptr;
   GameObject* o = afkMessageText.Get();
   if (!o || !phase || !phase->showAfkMessage || phase->tutorialTextDontDisappear) return;
-  o->SetActive(true);
+  Shown(o, true);
   Scale(o->transform(), 1.0f, 0.1f);
 }
 
@@ -492,7 +506,7 @@ void UIManager::ShowTurboWebHold() {
   }
   fadeInAnimationActivate = true;
   if (GameObject* o = turboWebHold.Get()) {
-    o->SetActive(true);
+    Shown(o, true);
     RestartTweens(*o, "FadeIn");
   }
   StartSequence(TurboShowSequence());
@@ -528,7 +542,7 @@ Sequence UIManager::TurboHideSequence() {
 void UIManager::ShowTurboWebFeedback() {
   GameObject* o = turboWebText.Get();
   if (!o) return;
-  o->SetActive(true);
+  Shown(o, true);
   if (turboWebParticles && turboWebParticles.Get())
     if (GameObject* fx =
             Instantiate(turboWebParticles, o->transform().position(), Quat::Identity()))

@@ -112,6 +112,7 @@ class UIManager : public FlowListener,
   void ShowLosePanel();
   bool ActOnce();  // false when a panel button already acted in this showing
   void Shown(GameObject* o, bool on);
+  void LocalizeTree(GameObject& root);
   std::string LevelPrefixPadded() const;
   Sequence TutorialTextSequence(std::string text, bool dontDisappear, bool afterConnector);
   Sequence TurboShowSequence();

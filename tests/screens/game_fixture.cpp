@@ -76,6 +76,10 @@ void GameSceneTest::BuildGameScene() {
   cam.transform().SetPosition({0, 0.8f, -10});
   cam.AddComponent<Camera>();
   camera = &cam.AddComponent<FollowCamera>();
+  GameObject& sun = CreateGameObject("Sun");
+  sun.transform().SetRotation(Quat::Euler(50, -30, 0));
+  sun.AddComponent<Light>().intensity = 0.8f;
+  sun.GetComponent<Light>()->ambientColor = {0.5f, 0.52f, 0.58f, 1};
   GameObject& night = CreateGameObject("Night", &cam.transform());
   camera->nightElements = &night;
   sound = &CreateGameObject("Sound").AddComponent<SoundManager>();
