@@ -67,9 +67,9 @@ void SetCollidersEnabled(GameObject& o, bool on) {
 }
 
 void WebTest::SetUp() {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
   dir = std::filesystem::temp_directory_path() /
-        ("sr_web_" + std::to_string(::getpid()) + "_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        ("sr_web_" + std::to_string(::getpid()) + "_" + (info ? info->name() : "bench"));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "assets" / "templates");
   // The real web packs beside the fixture phases.
