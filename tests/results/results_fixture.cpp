@@ -111,6 +111,11 @@ void ResultsTest::BuildGameScene() {
   GameObject& sun = CreateGameObject("Sun");
   sun.transform().SetRotation(Quat::Euler(50, -30, 0));
   sun.AddComponent<Light>();
+  // The scene's own database manager: the screen texts look their keys up through it.
+  CreateGameObject("DbManager")
+      .AddComponent<DbManager>(std::make_shared<CustomSQLManager>(
+                                   dir / "cache.tmp", CustomSQLManager::ShippedDatabasePath()),
+                               prefs.get());
   GameObject& ui = CreateGameObject("UI");
   ui.AddComponent<RectTransform>();
   ui.AddComponent<Canvas>().sortingOrder = 10;
