@@ -55,8 +55,9 @@ class VardoAdsManager : public Component {
   // ---- scene settings
   Ref<GameObject> loadingOverlay;  // shown while a video is requested; optional
   float rewardDelay = 0.2f;        // real seconds between the close and the reward
-  // Development builds: rewards of the plain requests are given at once without a video.
-  bool devInstantRewards = true;
+  // Development builds only, when switched on: the plain requests pay at once without a
+  // video (off by default so headless runs of development builds still watch their videos).
+  bool devInstantRewards = false;
 
   // ---- state of the current request
   VideoRewardType currentRewardType = VideoRewardType::MULTIPLY_CLAIM;
