@@ -1,5 +1,7 @@
 #include "characters/characters.h"
 
+#include "characters/body_tweens.h"
+
 #include <cmath>
 
 #include "platform/anim/anim.h"
@@ -260,7 +262,8 @@ void CharAnimationRoutine::RotateByDirection(int dir) {
   if (rotationTween.IsActive()) rotationTween.Kill();
   const Vec3 e = transform().eulerAngles();
   const float yaw = dir == 0 ? 180.0f : (dir > 0 ? 90.0f : -90.0f);
-  rotationTween = Rotate(transform(), {e.x, yaw, e.z}, dir == 0 ? 0.1f : 0.2f);
+  rotationTween =
+      RotateBody(transform(), rb_.Get(), Quat::Euler(e.x, yaw, e.z), dir == 0 ? 0.1f : 0.2f);
 }
 
 void CharAnimationRoutine::ChangeMovingDirection() {
@@ -320,19 +323,69 @@ bool CharAnimationRoutine::IsOwnCollider(const Collider* c) const {
   return c && c->gameObject().transform().IsChildOf(transform());
 }
 
+namespace {
+// Room for the sweep's own tolerance and the floor a resting body sinks into.
+constexpr float kCastSlack = 0.02f;
+
+Bounds SweepBounds(const Vec3& from, const Vec3& to, float radius) {
+  const Vec3 r{radius + kCastSlack, radius + kCastSlack, radius + kCastSlack};
+  return Bounds::FromMinMax(Vec3::Min(from, to) - r, Vec3::Max(from, to) + r);
+}
+}  // namespace
+
+int CharAnimationRoutine::GatherNearby(const Vec3& origin) {
+  if (!skipPointlessCasts) return -1;
+  // One sphere round all three sweeps (up, right, left), with room for shape margins.
+  const float half = upDetectorMargin;
+  const float reach =
+      std::sqrt(sidesDetectorMargin * sidesDetectorMargin + half * half) + detectorRadius + 0.1f;
+  const int n = Physics::OverlapSphereNonAlloc(
+      origin + upVector * half, reach, nearbyColliders.data(), kNearby, kDefaultRaycastLayers);
+  return n >= kNearby ? -1 : n;  // a full buffer may have missed some: cast everything
+}
+
+bool CharAnimationRoutine::HitMayMatter(const Collider& c, bool up) const {
+  const bool deadly = c.CompareTag("DestroysCharacter");
+  if (up) return deadly && !isTerrified && !isPanicRunning;
+  if (isTerrified) return false;
+  if (deadly) return true;
+  if ((c.CompareTag("Untagged") || c.CompareTag("Floor")) && (isWalking || isPanicRunning))
+    return true;
+  return c.CompareTag("Character") && !isPanicRunning && !isTalking && canTalkAgain;
+}
+
+bool CharAnimationRoutine::CastMayMatter(int nearby, const Bounds& sweep, bool up) const {
+  if (nearby < 0) return true;
+  for (int i = 0; i < nearby; ++i) {
+    const Collider* c = nearbyColliders[static_cast<size_t>(i)];
+    if (c && !IsOwnCollider(c) && HitMayMatter(*c, up) && c->bounds().Intersects(sweep))
+      return true;
+  }
+  return false;
+}
+
 void CharAnimationRoutine::EnvironmentCheck() {
   const Vec3 origin = transform().position() + upVector * 0.25f;
+  // Hits are judged one by one and each can change the person's state, so whether a cast
+  // may matter is asked just before it, with the state the earlier hits left.
+  const int nearby = GatherNearby(origin);
+  const float upLength = upDetectorMargin * 2;
   // Only the hits this cast returned are read: older entries belong to earlier casts.
-  int n = Physics::SphereCastNonAlloc(origin, detectorRadius, upVector, environmentHits.data(),
-                                      kEnvironmentHits, upDetectorMargin * 2);
-  for (int i = 0; i < n; ++i) {
-    const Collider* c = environmentHits[static_cast<size_t>(i)].collider.Get();
-    if (c && !IsOwnCollider(c)) UpHit(environmentHits[static_cast<size_t>(i)]);
+  if (CastMayMatter(nearby, SweepBounds(origin, origin + upVector * upLength, detectorRadius),
+                    true)) {
+    const int n = Physics::SphereCastNonAlloc(origin, detectorRadius, upVector,
+                                              environmentHits.data(), kEnvironmentHits, upLength);
+    for (int i = 0; i < n; ++i) {
+      const Collider* c = environmentHits[static_cast<size_t>(i)].collider.Get();
+      if (c && !IsOwnCollider(c)) UpHit(environmentHits[static_cast<size_t>(i)]);
+    }
   }
   if (isTerrified) return;
   for (const Vec3& side : {rightVector, leftVector}) {
-    n = Physics::SphereCastNonAlloc(origin, detectorRadius, side, environmentHits.data(),
-                                    kEnvironmentHits, sidesDetectorMargin);
+    const Bounds sweep = SweepBounds(origin, origin + side * sidesDetectorMargin, detectorRadius);
+    if (!CastMayMatter(nearby, sweep, false)) continue;
+    const int n = Physics::SphereCastNonAlloc(origin, detectorRadius, side, environmentHits.data(),
+                                              kEnvironmentHits, sidesDetectorMargin);
     for (int i = 0; i < n; ++i) {
       const Collider* c = environmentHits[static_cast<size_t>(i)].collider.Get();
       if (c && !IsOwnCollider(c)) SideHit(environmentHits[static_cast<size_t>(i)]);

@@ -71,6 +71,12 @@ class CharAnimationRoutine : public Component, public HookPersonRoutine {
   const Vec3 leftVector{-1, 0, 0};
   std::array<RaycastHit, kEnvironmentHits> environmentHits;
   std::array<RaycastHit, 30> attackHits, robbingHits;
+  // Colliders near the detectors, found by one overlap before the casts: a cast that can
+  // only meet colliders whose hit would change nothing is left out.
+  static constexpr int kNearby = 32;
+  std::array<Collider*, kNearby> nearbyColliders{};
+  // Off: every cast runs (tests compare both ways).
+  bool skipPointlessCasts = true;
 
   // ---- run-time state
   bool isIdle = false, isWalking = false, isTalking = false, isPanicRunning = false,
@@ -149,6 +155,9 @@ class CharAnimationRoutine : public Component, public HookPersonRoutine {
   bool PhaseReady() const;
   bool IsOwnCollider(const Collider* c) const;
   bool LedgeRayHits(const Vec3& origin) const;
+  int GatherNearby(const Vec3& origin);
+  bool CastMayMatter(int nearby, const Bounds& sweep, bool up) const;
+  bool HitMayMatter(const Collider& c, bool up) const;
   void SetMoveBools(bool walking, bool running, bool terrified);
   void SuspendPose();
   void StartSpeedRamp(float seconds);

@@ -1,5 +1,7 @@
 #include "characters/characters.h"
 
+#include "characters/body_tweens.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -154,19 +156,21 @@ void CharacterBehaviour::FixedUpdate() {
     body->AddForce(upVector * -extraGravity, ForceMode::Acceleration);
   CharAnimationRoutine* routine = animationRoutine();
   if (returningToPos || (routine && routine->isFlying)) return;
-  const Vec3 pos = body->position();
-  RaycastHit hit;
-  if (!Physics::SphereCast(pos + upVector * 0.25f, 0.2f, Vec3::Down(), &hit, 0.5f,
-                           static_cast<uint32_t>(mask), QueryTriggerInteraction::Ignore))
-    return;
   const Quat rot = body->rotation();
   const float tilt = Vec3::Angle(rot * Vec3::Up(), upDirection);
+  const Quat upright = Quat::Euler(0, rot.EulerAngles().y, 0);
+  const bool leaning = Quat::Angle(rot, upright) > 1e-3f;
+  // An upright person has nothing to correct, whatever the floor cast would find.
+  if (tilt < 50 && !leaning) return;
+  RaycastHit hit;
+  if (!Physics::SphereCast(body->position() + upVector * 0.25f, 0.2f, Vec3::Down(), &hit, 0.5f,
+                           static_cast<uint32_t>(mask), QueryTriggerInteraction::Ignore))
+    return;
   if (tilt >= 50) {
     if (gameObject().activeInHierarchy()) ReturnToPosition();
     return;
   }
-  const Quat upright = Quat::Euler(0, rot.EulerAngles().y, 0);
-  if (Quat::Angle(rot, upright) > 1e-3f) body->MoveRotation(RotateTowards(rot, upright, 1.5f));
+  body->MoveRotation(RotateTowards(rot, upright, 1.5f));
 }
 
 void CharacterBehaviour::Update() {
@@ -175,8 +179,8 @@ void CharacterBehaviour::Update() {
   const Quat rot = transform().rotation();
   const Vec3 e = rot.EulerAngles();
   const Quat facing = Quat::Euler(e.x, 90, e.z);
-  transform().SetRotation(RotateTowards(rot, facing, 150 * Time::DeltaTime()));
-  transform().SetPosition(transform().position() + Vec3::Right() * Time::DeltaTime());
+  PlaceBody(transform(), rb.Get(), transform().position() + Vec3::Right() * Time::DeltaTime(),
+            RotateTowards(rot, facing, 150 * Time::DeltaTime()));
 }
 
 // ---- contacts
@@ -228,21 +232,23 @@ void CharacterBehaviour::Land(GameObject&) {
   if (origin.y - hit.point.y >= 1) return;
   GameObject* floor = hit.gameObject();
   if (!floor || !CharacterPartInParents<ElevatorFloor>(*floor))
-    yMoveTween = MoveY(transform(), hit.point.y, 0.5f);
+    yMoveTween = MoveBodyAxis(transform(), rb.Get(), TweenAxis::Y, hit.point.y, 0.5f);
   Animator* a = animator.Get();
   if (!isSwimmer && a) {
     a->ResetTrigger("Suspend");
     a->SetTrigger("ExitTriggers");
   }
   Ref<CharacterBehaviour> self(this);
-  zMoveTween = MoveZ(transform(), hasDifferentZ ? differentZ : 0, 0.4f).OnComplete([self] {
-    CharacterBehaviour* p = self.Get();
-    if (!p) return;
-    p->returningToPos = false;
-    CharAnimationRoutine* r = p->animationRoutine();
-    if (r) r->isFlying = false;
-    if (!p->isSwimmer && r) r->CharacterLanded();
-  });
+  zMoveTween =
+      MoveBodyAxis(transform(), rb.Get(), TweenAxis::Z, hasDifferentZ ? differentZ : 0, 0.4f)
+          .OnComplete([self] {
+            CharacterBehaviour* p = self.Get();
+            if (!p) return;
+            p->returningToPos = false;
+            CharAnimationRoutine* r = p->animationRoutine();
+            if (r) r->isFlying = false;
+            if (!p->isSwimmer && r) r->CharacterLanded();
+          });
   if (!IsBadGuy() && !isSwimmer)
     if (HookingObject* h = hookingObject.Get()) h->SetObjectAsSaved(true);
   if (gameObject().activeInHierarchy()) ReturnToPosition();
@@ -271,7 +277,7 @@ Sequence CharacterBehaviour::ReturnToPositionSequence() {
   GameObject* floor = nullptr;
   if (!FloorBelow(&point, &floor)) co_return;
   if (!floor || !CharacterPartInParents<ElevatorFloor>(*floor))
-    yMoveTween = MoveY(transform(), point.y, 0.5f);
+    yMoveTween = MoveBodyAxis(transform(), rb.Get(), TweenAxis::Y, point.y, 0.5f);
   returningToPos = true;
   if (Rigidbody* body = rb.Get()) {
     body->SetCollisionDetectionMode(CollisionDetectionMode::ContinuousSpeculative);
@@ -281,18 +287,21 @@ Sequence CharacterBehaviour::ReturnToPositionSequence() {
   float yaw = 180;
   if (routine && routine->haunterCharacter)
     yaw += routine->direction == MoveDirection::Right ? 90.0f : -90.0f;
-  rotationTween = Rotate(transform(), {0, yaw, 0}, 0.4f);
+  rotationTween = RotateBody(transform(), rb.Get(), Quat::Euler(0, yaw, 0), 0.4f);
   Ref<CharacterBehaviour> self(this);
-  zMoveTween = MoveZ(transform(), hasDifferentZ ? differentZ : 0, 0.4f).OnComplete([self] {
-    CharacterBehaviour* p = self.Get();
-    CharAnimationRoutine* r = p ? p->animationRoutine() : nullptr;
-    if (!r || !r->isFlying) return;
-    r->isFlying = false;
-    if (!p->isSwimmer) r->CharacterLanded();
-  });
+  zMoveTween =
+      MoveBodyAxis(transform(), rb.Get(), TweenAxis::Z, hasDifferentZ ? differentZ : 0, 0.4f)
+          .OnComplete([self] {
+            CharacterBehaviour* p = self.Get();
+            CharAnimationRoutine* r = p ? p->animationRoutine() : nullptr;
+            if (!r || !r->isFlying) return;
+            r->isFlying = false;
+            if (!p->isSwimmer) r->CharacterLanded();
+          });
   float centreX = transform().position().x;
   if (Collider* c = gameObject().GetComponent<Collider>()) centreX = c->bounds().center.x;
-  xMoveTween = MoveX(transform(), (centreX - transform().position().x) * 0.5f, 0.4f).SetRelative();
+  xMoveTween = MoveBodyAxis(transform(), rb.Get(), TweenAxis::X,
+                            (centreX - transform().position().x) * 0.5f, 0.4f, true);
   if (!isSwimmer)
     if (Animator* a = animator.Get()) {
       a->ResetTrigger("Suspend");

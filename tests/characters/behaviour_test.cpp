@@ -274,14 +274,15 @@ TEST_F(Behaviour, LastPhaseCelebrates) {
   EXPECT_EQ(Routine(good).liveStateLoops, 0);
 }
 
-// Disabled: the tilt written to a kinematic body is not seen yet; being looked into.
-TEST_F(Behaviour, DISABLED_TippedOverOnTheFloorStandsUp) {
+// Tilted through the body: a transform write to an interpolated body is replaced by the
+// body's own pose when the next frame starts.
+TEST_F(Behaviour, TippedOverOnTheFloorStandsUp) {
   LoadGame();
   MakePerson("Person_Bad_B", {4, 0, 0});  // keeps the phase going
   CharacterBehaviour& p = MakePerson("Person_Good_A", {0, 0, 0});
   Routine(p).InterruptStateLoop();
   Frames(1);
-  p.transform().SetRotation(Quat::Euler(0, 180, 70));  // a kinematic body: placed at once
+  p.rb->MoveRotation(Quat::Euler(0, 180, 70));  // a kinematic body: placed at once
   Frames(2);
   EXPECT_TRUE(p.returningToPos);
   EXPECT_TRUE(p.characterInSafeZone);
@@ -290,7 +291,7 @@ TEST_F(Behaviour, DISABLED_TippedOverOnTheFloorStandsUp) {
   EXPECT_FALSE(p.returningToPos);
   // A small lean is only turned back, 1.5 degrees a step.
   p.rb->SetKinematic(true);
-  p.transform().SetRotation(Quat::Euler(0, 180, 20));
+  p.rb->MoveRotation(Quat::Euler(0, 180, 20));
   Frames(1);
   const float lean = Vec3::Angle(p.transform().up(), Vec3::Up());
   EXPECT_LT(lean, 20.0f);

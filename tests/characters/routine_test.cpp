@@ -70,20 +70,25 @@ TEST_F(Routines, PanicTurnsThreeTimesThenTerror) {
   EXPECT_TRUE(r.gameObject().GetComponent<Animator>()->GetBool("Terrified"));
 }
 
-// Disabled: the walkers turn before they meet; being looked into.
-TEST_F(Routines, DISABLED_GoodPeopleMeetingChatThenCoolDown) {
+// Their own first decisions are stopped, so the walks below are what they do.
+TEST_F(Routines, GoodPeopleMeetingChatThenCoolDown) {
   LoadGame();
   CharAnimationRoutine& a = Routine(MakePerson("Person_Good_A", {-0.5f, 0, 0}));
   CharAnimationRoutine& b = Routine(MakePerson("Person_Good_B", {0.5f, 0, 0}));
   for (CharAnimationRoutine* r : {&a, &b}) {
     r->timeBetweenActions = 100;
     r->walkProbs = 100;
+    r->InterruptStateLoop();
   }
   a.Walk(1);
   b.Walk(-1);
   ASSERT_TRUE(engine->StepUntil([&] { return a.isTalking || b.isTalking; }, 120));
-  EXPECT_FALSE(a.isWalking && a.isTalking);
-  CharAnimationRoutine& talker = a.isTalking ? a : b;
+  // Both cast in the same frame, so both chat, facing each other.
+  EXPECT_TRUE(a.isTalking && b.isTalking);
+  EXPECT_FALSE(a.isWalking || b.isWalking);
+  EXPECT_EQ(a.movingDirection, 1);
+  EXPECT_EQ(b.movingDirection, -1);
+  CharAnimationRoutine& talker = a;
   EXPECT_FALSE(talker.canTalkAgain);
   EXPECT_GE(bubbles->bubblesShown, 1);
   Seconds(talker.talkDuration + 0.1f);
@@ -91,6 +96,56 @@ TEST_F(Routines, DISABLED_GoodPeopleMeetingChatThenCoolDown) {
   EXPECT_FALSE(talker.canTalkAgain);  // another talkDuration to wait
   Seconds(talker.talkDuration);
   EXPECT_TRUE(talker.canTalkAgain);
+}
+
+// The casts left out (those that could only meet colliders whose hit changes nothing)
+// leave every decision as it was: a crowd with a wall, a step, danger overhead and a bad
+// guy, run both ways from the same seed.
+TEST_F(Routines, LeavingOutPointlessCastsChangesNothing) {
+  auto run = [&](bool skip, int* talks, int* panics, int* turns) {
+    LoadGame();
+    // Both runs start on the same beat of the every-third-frame casts, from one seed.
+    while (Time::FrameCount() % 3 != 0) Frames(1);
+    Random::InitState(11);
+    MakeBox("Wall", {2.6f, 0.5f, 0}, {0.2f, 1, 2});
+    MakeBox("Step", {-2.5f, 0.25f, 0}, {1, 0.5f, 2}, "Floor", "Floor");
+    MakeBox("Danger", {0.3f, 0.9f, 0}, {0.3f, 0.3f, 0.3f}, "DestroysCharacter");
+    std::vector<CharAnimationRoutine*> crowd;
+    const char* looks[] = {"Person_Good_A", "Person_Good_B", "Person_Bad_A", "Person_Good_C"};
+    for (int i = 0; i < 8; ++i) {
+      CharAnimationRoutine& r =
+          Routine(MakePerson(looks[i % 4], {-1.8f + 0.55f * static_cast<float>(i), 0, 0}));
+      r.skipPointlessCasts = skip;
+      r.timeBetweenActions = 1;
+      r.walkProbs = 90;
+      crowd.push_back(&r);
+    }
+    std::string trace;
+    for (int f = 0; f < 400; ++f) {
+      Frames(1);
+      for (CharAnimationRoutine* r : crowd) {
+        const Vec3 p = r->transform().position();
+        trace += std::to_string(static_cast<int>(std::lround(p.x * 1e4f))) + ":" +
+                 std::to_string(r->movingDirection) + (r->isTalking ? "T" : "") +
+                 (r->isPanicRunning ? "P" : "") + (r->isTerrified ? "F" : "") +
+                 (r->isWalking ? "W" : "") + " ";
+        *talks += r->isTalking ? 1 : 0;
+        *panics += r->isPanicRunning || r->isTerrified ? 1 : 0;
+      }
+    }
+    for (CharAnimationRoutine* r : crowd) *turns += 4 - r->walkCountDown;
+    return trace;
+  };
+  int talks = 0, panics = 0, turns = 0, talks2 = 0, panics2 = 0, turns2 = 0;
+  const std::string all = run(false, &talks, &panics, &turns);
+  const std::string skipping = run(true, &talks2, &panics2, &turns2);
+  EXPECT_TRUE(all == skipping);
+  EXPECT_EQ(talks, talks2);
+  EXPECT_EQ(panics, panics2);
+  // The scene exercises chats, danger and turns.
+  EXPECT_GT(talks, 0);
+  EXPECT_GT(panics, 0);
+  EXPECT_GT(turns, 0);
 }
 
 TEST_F(Routines, DeadlyContactFreezesMovementButNotTheWalk) {
@@ -181,6 +236,22 @@ TEST_F(Routines, LedgeBrakingRampsBackToTheBaseSpeed) {
   // Facing the floor, nothing happens.
   r.LedgeCheck();
   EXPECT_EQ(r.movingDirection, -1);
+}
+
+// The turn moves the body too: an interpolated body would put its old pose back.
+TEST_F(Routines, TurnsReachTheBody) {
+  LoadGame();
+  CharacterBehaviour& p = MakePerson("Person_Good_A", {0, 0, 0});
+  CharAnimationRoutine& r = Routine(p);
+  r.InterruptStateLoop();
+  r.Walk(1);
+  Seconds(0.5f);
+  EXPECT_NEAR(p.rb->rotation().EulerAngles().y, 90, 0.5f);
+  EXPECT_NEAR(p.transform().eulerAngles().y, 90, 0.5f);
+  EXPECT_GT(p.transform().position().x, 0.1f);
+  r.SetIdle();
+  Seconds(0.3f);
+  EXPECT_NEAR(p.rb->rotation().EulerAngles().y, 180, 0.5f);
 }
 
 TEST_F(Routines, ScreenEdgeTurnsAWalker) {
