@@ -5,6 +5,7 @@
 #include "flow/delayed_action.h"
 #include "flow/end_phase_trigger.h"
 #include "flow/game_manager.h"
+#include "flow/haptic_pulse.h"
 #include "flow/level_math.h"
 #include "flow/level_view.h"
 #include "flow/phase_colliders.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "flow/haptic_pulse.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
@@ -17,15 +18,6 @@ namespace {
 
 bool StartsWithC(const std::string& name) {
   return !name.empty() && name.front() == 'c';
-}
-
-bool VibrationAllowed(DbManager& db) {
-  return CheckDevice::isNewDevice(db);
-}
-
-void Pulse(DbManager& db, HapticPulse pulse) {
-  Services* s = ActiveServices();
-  if (s && s->haptics && VibrationAllowed(db)) s->haptics->Play(pulse);
 }
 
 PublisherSdk* Publisher() {
@@ -673,7 +665,7 @@ void GameManager::OnGameLost() {
 void GameManager::EndGameSequence(bool win) {
   if (win) {
     // The pattern names are as the game has always played them.
-    Pulse(db(), HapticPulse::Failure);
+    PlayHapticPulse(HapticPulse::Failure, &db());
     if (!IsChallengeMode()) {
       retryingLevel = false;
       const int n = LevelCount();
@@ -691,7 +683,7 @@ void GameManager::EndGameSequence(bool win) {
   Tell([](FlowListener& l) { l.PlayLoose(); });
   if (!IsChallengeMode()) {
     Tell([](FlowListener& l) { l.ShowResults(false); });
-    Pulse(db(), HapticPulse::Success);
+    PlayHapticPulse(HapticPulse::Success, &db());
   } else {
     Tell([](FlowListener& l) { l.DisplayChallengeLoseResults(); });
     areWePlaying = false;

@@ -12,17 +12,6 @@
 
 namespace sr {
 
-namespace {
-
-void HeavyPulse() {
-  Services* s = ActiveServices();
-  DbManager* db = GameDatabase();
-  if (s && s->haptics && db && CheckDevice::isNewDevice(*db))
-    s->haptics->Play(HapticPulse::HeavyImpact);
-}
-
-}  // namespace
-
 float ReadCoinsMultiplier(DbManager& db, const RemoteKey& key) {
   const float fallback = ParseFloat(key.defaultValue).value_or(1.0f);
   const std::string text = db.GetRemoteSetting(key);
@@ -67,7 +56,7 @@ void HookingObject::CheckImpactEffects() {
     if (ObjectEffects* fx = FindObjectEffects()) fx->Cocoonize(transform(), currentCocoonLevel);
     if (currentCocoonLevel == 1) {
       MakeCoins(15);
-      HeavyPulse();
+      PlayHapticPulse(HapticPulse::HeavyImpact, GameDatabase());
       ShowFloatingScore(transform().position(), 15, true);
       GameManager* g = gm();
       if (TutorialShowing(g)) {

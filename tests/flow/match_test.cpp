@@ -175,6 +175,27 @@ TEST_F(MatchTest, WonLevelPulsesFailureAndAdvancesTheCounters) {
   EXPECT_EQ(fakes.publisher->recorder.Last("LevelCompleted")->args.at(0), "0");
 }
 
+TEST_F(MatchTest, PulsesFollowTheVibrationSettingAndTheDevice) {
+  db->SetSetting(keys::AllowVibration, 0);
+  Play("A");
+  gm->EndPhase(false);
+  EXPECT_TRUE(fakes.haptics->pulses.empty());
+  // Switched back on: an old Android still gets none; without haptics nothing breaks.
+  db->SetSetting(keys::AllowVibration, 1);
+  CheckDevice::ResetForTests();
+  CheckDevice::osDescription = [] { return std::string("Android OS 5.1 / API-22 (LMY47D)"); };
+  PlayHapticPulse(HapticPulse::LightImpact, db.get());
+  EXPECT_TRUE(fakes.haptics->pulses.empty());
+  CheckDevice::ResetForTests();
+  CheckDevice::osDescription = [] { return std::string("Android OS 9 / API-28 (PKQ1)"); };
+  PlayHapticPulse(HapticPulse::LightImpact, db.get());
+  ASSERT_EQ(fakes.haptics->pulses.size(), 1u);
+  SetActiveServices(nullptr);
+  PlayHapticPulse(HapticPulse::LightImpact);
+  SetActiveServices(fakes.services.get());
+  EXPECT_EQ(fakes.haptics->pulses.size(), 1u);
+}
+
 TEST_F(MatchTest, DecidedLevelIgnoresLateEnds) {
   chestsEnabled = true;
   db->SetRemoteSetting(keys::InterstitialsLevelEnd1, "1");
