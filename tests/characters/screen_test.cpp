@@ -1,0 +1,125 @@
+// Good and bad people in their idle, terrified, hanging and dancing poses, drawn by the GL
+// back end (Xvfb with Mesa under ctest) into people_poses.png, and checked where the
+// colours that tell them apart must show: shirts, and the bad people's masks.
+#include <set>
+
+#include "characters_fixture.h"
+#include "platform/anim/anim.h"
+#include "platform/render/render.h"
+#include "platform/window/window.h"
+#include "tests/support/gl_screen.h"
+
+namespace sr::testing {
+namespace {
+
+class PeopleScreenTest : public CharactersTest {
+ public:
+  void SetUp() override {
+    CharactersTest::SetUp();
+    if (!gl.Open(/*hidden=*/false)) GTEST_SKIP() << gl.why;
+    engine->AddSystem<RenderSystem>(gl.renderer.get());
+  }
+  void TearDown() override {
+    engine.reset();  // the scene goes while its renderer is still there
+    gl.renderer.reset();
+    gl.window.reset();
+    CharactersTest::TearDown();
+  }
+  test::Rgb AtWorld(const std::vector<uint8_t>& px, const Vec3& world) {
+    const Vec3 s = Camera::main()->WorldToScreenPoint(world);
+    return test::PixelAt(*gl.renderer, px, {s.x, s.y});
+  }
+  // The middle of a figure part's mesh ("Torso", "Head").
+  static Vec3 PartCentre(CharacterBehaviour& p, const char* part) {
+    Transform* t = FindDescendant(p.transform(), part);
+    if (!t) return p.transform().position();
+    Transform* mesh = FindDescendant(*t, "Mesh");
+    MeshRenderer* r = mesh ? mesh->gameObject().GetComponent<MeshRenderer>() : nullptr;
+    return r ? r->bounds().center : t->position();
+  }
+  test::GlScreen gl;
+};
+
+enum class Pose { Idle, Terrified, Hanging, Dancing };
+
+void Strike(CharacterBehaviour& p, Pose pose) {
+  CharAnimationRoutine& r = *p.animationRoutine();
+  r.InterruptStateLoop();
+  r.isSmartCharacter = false;
+  r.SetIdle();  // stops a walk its first decision may have started
+  Animator& a = *p.animator.Get();
+  switch (pose) {
+    case Pose::Idle:
+      break;
+    case Pose::Terrified:
+      a.SetBool("Terrified", true);
+      break;
+    case Pose::Hanging:
+      a.SetTrigger("Suspend");
+      break;
+    case Pose::Dancing:
+      a.SetInteger("DanceIndex", 2);
+      a.SetTrigger("Safe");
+      break;
+  }
+}
+
+TEST_F(PeopleScreenTest, GoodAndBadPeopleInTheirPoses) {
+  LoadGame();
+  floor->SetActive(false);
+  Camera& cam = *Camera::main();
+  cam.transform().SetPosition({0, 1.3f, -4.6f});
+  cam.backgroundColor = {0.55f, 0.78f, 0.97f, 1};
+  GameObject& sun = CreateGameObject("Sun");
+  sun.transform().SetLocalRotation(Quat::Euler(50, -30, 0));
+  sun.AddComponent<Light>();
+  const Pose poses[] = {Pose::Idle, Pose::Terrified, Pose::Hanging, Pose::Dancing};
+  std::vector<CharacterBehaviour*> good, bad;
+  for (int i = 0; i < 4; ++i) {
+    const float x = -1.2f + 0.8f * static_cast<float>(i);
+    good.push_back(&MakePerson("Person_Good_A", {x, 1.45f, 0}));
+    bad.push_back(&MakePerson("Person_Bad_A", {x, -0.05f, 0}));
+    Strike(*good.back(), poses[i]);
+    Strike(*bad.back(), poses[i]);
+  }
+  for (int i = 0; i < 40; ++i) {
+    gl.window->PollEvents(nullptr);
+    engine->Step();
+    gl.window->Present();
+  }
+  for (int i = 0; i < 4; ++i) {
+    const char* want[] = {"Idle", "Terrified", "Hanging", "Dance"};
+    EXPECT_EQ(good[static_cast<size_t>(i)]->animator->currentState(), want[i]);
+    EXPECT_EQ(bad[static_cast<size_t>(i)]->animator->currentState(), want[i]);
+  }
+  gl.window->PollEvents(nullptr);
+  gl.renderer->RequestScreenshot(test::ScreenshotPath("people_poses.png"));
+  engine->Step();
+  EXPECT_TRUE(gl.renderer->lastScreenshotOk());
+  const std::vector<uint8_t> px = gl.renderer->ReadPixels();
+  gl.window->Present();
+
+  std::set<int> colours;
+  for (size_t i = 0; i < px.size(); i += 4 * 7)
+    colours.insert(px[i] << 16 | px[i + 1] << 8 | px[i + 2]);
+  EXPECT_GT(colours.size(), 50u);
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    // Good: a bright blue shirt and a bare face. Bad: a near-black shirt and a black mask.
+    const test::Rgb goodShirt = AtWorld(px, PartCentre(*good[i], "Torso"));
+    EXPECT_GT(goodShirt.b, 120);
+    EXPECT_GT(goodShirt.b, goodShirt.r + 60);
+    const test::Rgb badShirt = AtWorld(px, PartCentre(*bad[i], "Torso"));
+    EXPECT_LT(badShirt.r + badShirt.g + badShirt.b, 150);
+    const test::Rgb face = AtWorld(px, PartCentre(*good[i], "Head"));
+    EXPECT_GT(face.r, 150);
+    EXPECT_GT(face.r, face.b + 30);
+    Transform* band = FindDescendant(bad[i]->transform(), "Band");
+    ASSERT_NE(band, nullptr);
+    const test::Rgb mask = AtWorld(px, band->position() + Vec3{0, 0, -0.12f});
+    EXPECT_LT(mask.r + mask.g + mask.b, 120);
+  }
+}
+
+}  // namespace
+}  // namespace sr::testing
