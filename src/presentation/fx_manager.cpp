@@ -288,11 +288,13 @@ void FxManager::ClaimCoins(ICoinsButton* coinsButton, std::function<void()> endC
 Sequence FxManager::CoinFlight(Ref<GameObject> start, std::function<void()> endCallback,
                                int currency, float radius, float scaleMultiplier) {
   struct Release {  // whatever happens, the counter ends up showing the whole balance
-    FxManager* fx;
+    Ref<FxManager> fx;
     int left;
-    ~Release() { fx->pendingDisplay_ -= left; }
+    ~Release() {
+      if (FxManager* f = fx.Get()) f->pendingDisplay_ -= left;
+    }
   };
-  Release release{this, currency};
+  Release release{Ref<FxManager>(this), currency};
   co_await WaitSeconds(initialDelay);
   const int n = std::max(1, totalCoins);
   const int worth = currency / n;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "characters/characters.h"
 #include "economy/economy.h"
 #include "objects/objects.h"
 #include "platform/core/core.h"
@@ -49,7 +50,11 @@ class CocoonMarker : public Component {
   int tier = 0;
 };
 
-class FxManager : public Component, public CoinEffects, public ObjectEffects, public WebListener {
+class FxManager : public Component,
+                  public CoinEffects,
+                  public ObjectEffects,
+                  public WebListener,
+                  public CharacterEffects {
  public:
   static FxManager* get() { return SceneSingleton<FxManager>::Get(); }
 
@@ -107,7 +112,9 @@ class FxManager : public Component, public CoinEffects, public ObjectEffects, pu
   void MakePressEffects(const Vec3& position) override;
   GameObject* MakeShootFX(const Vec3& position);
   GameObject* MakeVehicleExplosion(const Vec3& position);
-  GameObject* MakeDeathExplosion(const Vec3& position, bool isBadGuy);
+  GameObject* MakeDeathExplosion(const Vec3& position, bool isBadGuy) override;
+  GameObject* HeartCharacterParticles() override { return heartCharacterParticles.Get(); }
+  GameObject* BigHeartParticles() override { return bigHeartParticles.Get(); }
   void MakeSmokeExplosion(const Vec3& position) override { MakeSmoke(position); }
   GameObject* MakeSmoke(const Vec3& position);
   GameObject* MakeCarSmoke(const Vec3& position);

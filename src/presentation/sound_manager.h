@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "characters/characters.h"
 #include "flow/flow.h"
 #include "objects/objects.h"
 #include "platform/audio/audio.h"
@@ -61,7 +62,10 @@ namespace sr {
   X(ambientPark, "ambient_park", ambientParkVolume)                              \
   X(ambientBeach, "ambient_beach", ambientBeachVolume)
 
-class SoundManager : public FlowListener, public ObjectsListener, public WebListener {
+class SoundManager : public FlowListener,
+                     public ObjectsListener,
+                     public WebListener,
+                     public CharacterSounds {
  public:
   static SoundManager* get() { return SceneSingleton<SoundManager>::Get(); }
 
@@ -110,7 +114,7 @@ class SoundManager : public FlowListener, public ObjectsListener, public WebList
   void PlayErrorSelection() {
     PlaySFX(errorSelection, errorSelectionVolume);
   }
-  void PlayCharacterScream() {
+  void PlayCharacterScream() override {
     PlaySFX(characterScream, characterScreamVolume);
   }
   void PlayCharacterHappy() override;
@@ -130,10 +134,10 @@ class SoundManager : public FlowListener, public ObjectsListener, public WebList
   void PlayCurrencyRise() override {
     PlaySFX(currencyRise, currencyRiseVolume);
   }
-  void PlayDeathCharacter() {
+  void PlayDeathCharacter() override {
     PlaySFX(deathCharacter, deathCharacterVolume);
   }
-  void PlayDeathBadCharacter() {
+  void PlayDeathBadCharacter() override {
     PlaySFX(deathBadCharacter, deathBadCharacterVolume);
   }
   void PlayBombFalling() {

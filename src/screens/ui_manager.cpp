@@ -122,6 +122,9 @@ void UIManager::Start() {
   }
   Shown(landingPanel.Get(), !(gm && gm->IsChallengeMode()));
   Shown(hud.Get(), true);
+  // Coins fly to the HUD's coin icon unless the scene points them elsewhere.
+  if (CurrencyManager* cm = CurrencyManager::get(); cm && !cm->currencyImage)
+    cm->currencyImage = coinIcon;
   RefreshHud();
 }
 
@@ -402,9 +405,20 @@ void UIManager::ShowResults(bool win) {
   Shown(pausePanel.Get(), false);
   panelActed_ = false;
   if (win) {
-    // The skin-unlock bar comes before the win results once it is in the game.
-    timesFail = 0;
-    Shown(winResults.Get(), true);
+    std::vector<UnlockProgressBar*> bars;
+    FindObjectsOfType(bars, true);
+    Ref<UIManager> self(this);
+    auto open = [self] {
+      UIManager* ui = self.Get();
+      if (!ui) return;
+      timesFail = 0;
+      ui->Shown(ui->winResults.Get(), true);
+    };
+    if (bars.empty()) {
+      open();
+    } else {
+      bars.front()->ShowUnlockProgressBar(open);
+    }
     return;
   }
   ShowLosePanel();

@@ -17,6 +17,14 @@ namespace sr {
 
 class Camera;
 
+// The skin-unlock bar shown before the win results (its component derives from this);
+// without one the win results open at once.
+class UnlockProgressBar {
+ public:
+  virtual ~UnlockProgressBar() = default;
+  virtual void ShowUnlockProgressBar(std::function<void()> done) = 0;
+};
+
 class UIManager : public FlowListener,
                   public FloatingScores,
                   public WebListener,

@@ -1,9 +1,7 @@
 // Draws the main screens with OpenGL (under Xvfb in CI), writes a picture of each and
 // checks a few pixels that say the screen is there.
-#include <cstdlib>
-
 #include "game_fixture.h"
-#include "platform/window/window.h"
+#include "tests/support/gl_screen.h"
 
 namespace sr::testing {
 namespace {
@@ -11,43 +9,28 @@ namespace {
 class ScreensPictures : public GameSceneTest {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the xvfb-run test runs this)";
-    WindowSettings ws;
-    ws.hidden = true;
-    ws.vsync = false;
-    window = Window::Create(ws);
-    if (!window) GTEST_SKIP() << "no OpenGL 3.3 window";
-    gl = Renderer::CreateGL(540, 960);
-    ASSERT_TRUE(gl);
-    window->AttachRenderer(gl.get());
+    if (!screen.Open()) GTEST_SKIP() << screen.why;
+    gl = screen.renderer.get();
     GameSceneTest::SetUp();
     std::vector<std::pair<std::string, std::string>> rows(13, {"S1", ""});
     Levels(rows);
     Counters(11, 11, 11);
   }
   void TearDown() override {
+    // The renderer goes before the engine that used it, as in the game.
+    screen.renderer.reset();
+    screen.window.reset();
     GameSceneTest::TearDown();
-    gl.reset();
-    window.reset();
   }
-  Renderer* renderer() override { return gl.get(); }
+  Renderer* renderer() override { return gl; }
 
   std::string Shot(const std::string& name) {
-    const char* dirEnv = std::getenv("SR_SCREENS_SHOTS");
-    const std::string path = std::string(dirEnv ? dirEnv : ".") + "/" + name + ".png";
+    const std::string path = test::ScreenshotPath((name + ".png").c_str());
     EXPECT_TRUE(gl->WriteScreenshot(path)) << path;
     return path;
   }
-  struct Rgb {
-    int r, g, b;
-  };
-  Rgb Pixel(Vec2 screen) {
-    std::vector<uint8_t> px = gl->ReadPixels();
-    const int w = gl->ScreenWidth(), h = gl->ScreenHeight();
-    const int x = std::clamp(int(screen.x), 0, w - 1), y = std::clamp(int(screen.y), 0, h - 1);
-    const uint8_t* p = &px[(size_t(h - 1 - y) * w + x) * 4];
-    return {p[0], p[1], p[2]};
-  }
+  using Rgb = test::Rgb;
+  Rgb Pixel(Vec2 at) { return test::PixelAt(*gl, gl->ReadPixels(), at); }
   // A point inside a UI element, a little in from its left edge (away from its label).
   Vec2 Inside(const std::string& path, float fx = 0.06f, float fy = 0.5f) {
     GameObject* o = FindGameObject(path);
@@ -60,8 +43,8 @@ class ScreensPictures : public GameSceneTest {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
   }
 
-  std::unique_ptr<Window> window;
-  std::unique_ptr<Renderer> gl;
+  test::GlScreen screen;
+  Renderer* gl = nullptr;
 };
 
 TEST_F(ScreensPictures, LandingHudPauseAndLosePanels) {
