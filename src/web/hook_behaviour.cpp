@@ -9,6 +9,7 @@
 #include "platform/tween/transform_tweens.h"
 #include "web/hook_pack.h"
 #include "web/hook_wobble_effect.h"
+#include "web/rope.h"
 #include "web/shooter_manager.h"
 #include "web/web_render.h"
 #include "web/web_seams.h"
@@ -438,6 +439,27 @@ void HookBehaviour::BreakHook() {
   SwitchLineOff();
 }
 
+void HookBehaviour::ReleaseQuietly() {
+  if (broken) return;
+  broken = true;
+  breakingRoutine.Stop();
+  if (HookingObject* o = attachedObject.Get()) {
+    o->ReleaseWeight();
+    o->RemoveHook(*this);
+  }
+  colorBreakTween.Kill();
+  DestroyJoint(activeJoint);
+  for (const Ref<GameObject>& s : strands)
+    if (GameObject* g = s.Get()) g->SetActive(false);
+  strands.clear();
+  strandOffsets.clear();
+  SwitchLineOff();
+}
+
+void HookBehaviour::OnRopeWrap(Rope&, RopeWrapArgs& args) {
+  if (!args.wrapPoints.empty()) MoveFixedEnd(args.wrapPoints.front(), false);
+}
+
 void HookBehaviour::DismissHook() {
   if (HookWobbleEffect* w = wobble()) w->SetStraightLine();
   hasImpacted = true;
@@ -560,16 +582,20 @@ void HookBehaviour::BendRope() {
 }
 
 void HookBehaviour::CustomOnRopeWrap(const Vec3& wrappingPoint) {
+  MoveFixedEnd(wrappingPoint, true);
+}
+
+void HookBehaviour::MoveFixedEnd(const Vec3& point, bool drawBend) {
   if (!activeJoint) return;
   Rigidbody* rb = connectedBody.Get();
   if (!rb) return;
   HookPack* p = pack.Get();
   // A fixed point: a joint on an object without a body holds to the object's place.
   GameObject& bend = CreateGameObject("WrapPoint", p ? &p->transform() : nullptr);
-  bend.transform().SetPosition(wrappingPoint);
-  bend.transform().SetLocalScale(Vec3{0.05f, 0.05f, 0.05f});
+  bend.transform().SetPosition(point);
   DestroyJoint(activeJoint);
-  if (HookWobbleEffect* w = wobble()) w->AddWrapPosition(wrappingPoint);
+  if (drawBend)
+    if (HookWobbleEffect* w = wobble()) w->AddWrapPosition(point);
   AddJoint(bend, rb->gameObject(), false);
 }
 

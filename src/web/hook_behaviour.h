@@ -19,6 +19,8 @@ class ShooterManager;
 class LineRenderer;
 class ParticleSystem;
 class Material;
+class Rope;
+struct RopeWrapArgs;
 class LevelView;
 class Collider;
 class Rigidbody;
@@ -112,6 +114,11 @@ class HookBehaviour : public WebHook {
   void OnHookImpactsObject(GameObject& hookedObject);
   void AddJoint(GameObject& fromObject, GameObject& toObject, bool isDirectHook);
   void BreakHook() override;
+  // Lets go of its object without touching the object's other strands (a pack cleared to
+  // keep a turbo stream cheap).
+  void ReleaseQuietly();
+  // The rope component's wrap event, handled like a bend at its first point (no line bend).
+  void OnRopeWrap(Rope& sender, RopeWrapArgs& args);
   void DismissHook();
   void CustomOnRopeWrap(const Vec3& wrappingPoint);
   void ResetHookColor();
@@ -143,6 +150,7 @@ class HookBehaviour : public WebHook {
   void StartFlash();
   void SwitchLineOff();
   void BendRope();
+  void MoveFixedEnd(const Vec3& point, bool drawBend);
   void KeepStrands();
   float RetractAmount(const GameObject& toObject) const;
   bool IsOwnCollider(const Collider& c) const;

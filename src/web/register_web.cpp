@@ -74,6 +74,10 @@ void RegisterWebComponents(ComponentRegistry& r) {
 
   r.Register<RopeIgnoreLayerResetter>("RopeIgnoreLayerResetter");
 
+  r.Register<WebLook>("WebLook")
+      .Field("pattern", &WebLook::pattern)
+      .Field("tiling", &WebLook::tiling);
+
   r.Register<WebDeformation>("WebDeformation")
       .Field("springForce", &WebDeformation::springForce)
       .Field("damping", &WebDeformation::damping)

@@ -220,8 +220,7 @@ void ShooterManager::TrimPacks() {
       }
       HookingObject* o = hook->attachedObject.Get();
       if (hook->IsHolding() && o && o->supportedWeight - 10 >= o->objectWeight) {
-        hook->BreakHook();
-        o->RemoveHook(*hook);
+        hook->ReleaseQuietly();
         victim = it;
         break;
       }

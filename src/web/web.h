@@ -10,6 +10,7 @@
 #include "web/rope.h"
 #include "web/shooter_manager.h"
 #include "web/web_deformation.h"
+#include "web/web_look.h"
 #include "web/web_seams.h"
 
 namespace sr {
@@ -17,7 +18,8 @@ namespace sr {
 class ComponentRegistry;
 
 // Registers ShooterManager, HookPack, HookBehaviour, HookWobbleEffect, TurboItem,
-// TurboWebFeedbackActivator, Rope, RopeGroup, RopeIgnoreLayerResetter and WebDeformation.
+// TurboWebFeedbackActivator, Rope, RopeGroup, RopeIgnoreLayerResetter, WebDeformation and
+// WebLook.
 void RegisterWebComponents(ComponentRegistry& r);
 
 // Auto-aim list with set semantics: added once, removed wherever it appears.

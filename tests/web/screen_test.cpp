@@ -57,6 +57,9 @@ TEST_F(WebScreenTest, AFigureHeldByTwoWebs) {
   for (int i = 0; i < 90; ++i) Frame();
   ASSERT_TRUE(ViewJoint(a->activeJoint).exists);
   ASSERT_TRUE(ViewJoint(b->activeJoint).exists);
+  // The skin's pattern is on the line.
+  LineRenderer* line = a->gameObject().GetComponent<LineRenderer>();
+  EXPECT_TRUE(gl.renderer->TextureExists(line->material().GetTexture("_MainTex")));
 
   gl.renderer->RequestScreenshot(test::ScreenshotPath("web_held_figure.png"));
   Frame(false);

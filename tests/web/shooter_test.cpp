@@ -184,6 +184,10 @@ TEST_F(WebTest, EachSkinHasItsOwnLook) {
     const Color c = p->hook->normalColor;
     seen.push_back(fmt::format("{:.2f} {:.2f} {:.2f}", c.r, c.g, c.b));
     EXPECT_TRUE(LineEnabled(hook)) << skin;
+    WebLook* look = hook.GetComponent<WebLook>();
+    ASSERT_NE(look, nullptr) << skin;
+    EXPECT_TRUE(look->pattern == "Plain" || !WebLook::PatternPixels(look->pattern).empty())
+        << skin << " " << look->pattern;
   }
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end()) << "every skin its own colour";
