@@ -27,6 +27,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -318,6 +319,14 @@ class ComponentTypeBuilder {
   template <class E, class C>
   ComponentTypeBuilder& Enum(std::string name, E C::*member,
                              std::initializer_list<std::pair<const char*, E>> names) {
+    return Enum(std::move(name), member,
+                std::span<const std::pair<const char*, E>>(names.begin(), names.size()));
+  }
+  // The same from a shared table (an array of name and value pairs).
+  template <class E, class C>
+  ComponentTypeBuilder& Enum(
+      std::string name, E C::*member,
+      std::type_identity_t<std::span<const std::pair<const char*, E>>> names) {
     static_assert(std::is_enum_v<E> && std::is_base_of_v<C, T>);
     std::vector<std::pair<std::string, int>> table;
     for (auto& [n, v] : names) table.emplace_back(n, static_cast<int>(v));

@@ -43,8 +43,19 @@ struct CastFilter {
     for (size_t i = 0; i < inside; ++i)
       if ((*hits)[i].collider == c) return true;
     return false;
+  }  // The collider a cast hit, or null when this query does not take it.
+  ColliderImpl* Accept(const btCollisionObject* o,
+                       const btCollisionWorld::LocalShapeInfo* shape) const {
+    ColliderImpl* c = World::ColliderOf(o, shape ? shape->m_triangleIndex : -1);
+    if (Skip(c) || !(mask & (1u << c->layer())) || !c->enabled()) return nullptr;
+    if (c->isTrigger() && q == QueryTriggerInteraction::Ignore) return nullptr;
+    return c;
   }
 };
+
+btVector3 HitNormal(const btVector3& normal, bool normalInWorld, const btCollisionObject* o) {
+  return (normalInWorld ? normal : o->getWorldTransform().getBasis() * normal).normalized();
+}
 
 struct RayAll : btCollisionWorld::RayResultCallback {
   CastFilter f;
@@ -54,17 +65,12 @@ struct RayAll : btCollisionWorld::RayResultCallback {
     return ObjectLayers(static_cast<btCollisionObject*>(proxy->m_clientObject)) & f.mask;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    ColliderImpl* c = World::ColliderOf(r.m_collisionObject, child);
-    if (f.Skip(c) || !(f.mask & (1u << c->layer())) || !c->enabled()) return m_closestHitFraction;
-    if (c->isTrigger() && f.q == QueryTriggerInteraction::Ignore) return m_closestHitFraction;
-    btVector3 n = normalInWorld
-                      ? r.m_hitNormalLocal
-                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    ColliderImpl* c = f.Accept(r.m_collisionObject, r.m_localShapeInfo);
+    if (!c) return m_closestHitFraction;
     Hit h;
     h.collider = c;
     h.point = FromBt(from.lerp(to, r.m_hitFraction));
-    h.normal = FromBt(n.normalized());
+    h.normal = FromBt(HitNormal(r.m_hitNormalLocal, normalInWorld, r.m_collisionObject));
     h.distance = float(r.m_hitFraction) * length;
     f.hits->push_back(h);
     m_collisionObject = r.m_collisionObject;
@@ -79,17 +85,12 @@ struct SweepAll : btCollisionWorld::ConvexResultCallback {
     return ObjectLayers(static_cast<btCollisionObject*>(proxy->m_clientObject)) & f.mask;
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
-    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    ColliderImpl* c = World::ColliderOf(r.m_hitCollisionObject, child);
-    if (f.Skip(c) || !(f.mask & (1u << c->layer())) || !c->enabled()) return m_closestHitFraction;
-    if (c->isTrigger() && f.q == QueryTriggerInteraction::Ignore) return m_closestHitFraction;
-    btVector3 n = normalInWorld
-                      ? r.m_hitNormalLocal
-                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    ColliderImpl* c = f.Accept(r.m_hitCollisionObject, r.m_localShapeInfo);
+    if (!c) return m_closestHitFraction;
     Hit h;
     h.collider = c;
     h.point = FromBt(r.m_hitPointLocal);
-    h.normal = FromBt(n.normalized());
+    h.normal = FromBt(HitNormal(r.m_hitNormalLocal, normalInWorld, r.m_hitCollisionObject));
     h.distance = float(r.m_hitFraction) * length;
     f.hits->push_back(h);
     return m_closestHitFraction;

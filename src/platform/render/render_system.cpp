@@ -214,16 +214,7 @@ void RegisterRenderComponents(ComponentRegistry& r) {
       .Field("text", &TextMesh::text)
       .Field("characterSize", &TextMesh::characterSize)
       .Field("fontSize", &TextMesh::fontSize)
-      .Enum("anchor", &TextMesh::anchor,
-            {{"UpperLeft", TextAnchor::UpperLeft},
-             {"UpperCenter", TextAnchor::UpperCenter},
-             {"UpperRight", TextAnchor::UpperRight},
-             {"MiddleLeft", TextAnchor::MiddleLeft},
-             {"MiddleCenter", TextAnchor::MiddleCenter},
-             {"MiddleRight", TextAnchor::MiddleRight},
-             {"LowerLeft", TextAnchor::LowerLeft},
-             {"LowerCenter", TextAnchor::LowerCenter},
-             {"LowerRight", TextAnchor::LowerRight}})
+      .Enum("anchor", &TextMesh::anchor, kTextAnchorNames)
       .Field("color", &TextMesh::color)
       .Field("faceCamera", &TextMesh::faceCamera)
       .Field("sortingOrder", SortingOrder<TextMesh>())

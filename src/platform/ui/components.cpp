@@ -343,16 +343,7 @@ void RegisterUiComponents(ComponentRegistry& r) {
   GraphicSettings(text);
   text.Field("text", &Text::text)
       .Field("fontSize", &Text::fontSize)
-      .Enum("alignment", &Text::alignment,
-            {{"UpperLeft", TextAnchor::UpperLeft},
-             {"UpperCenter", TextAnchor::UpperCenter},
-             {"UpperRight", TextAnchor::UpperRight},
-             {"MiddleLeft", TextAnchor::MiddleLeft},
-             {"MiddleCenter", TextAnchor::MiddleCenter},
-             {"MiddleRight", TextAnchor::MiddleRight},
-             {"LowerLeft", TextAnchor::LowerLeft},
-             {"LowerCenter", TextAnchor::LowerCenter},
-             {"LowerRight", TextAnchor::LowerRight}})
+      .Enum("alignment", &Text::alignment, kTextAnchorNames)
       .Field("bold", &Text::bold)
       .Field("richText", &Text::richText)
       .Field("wrap", &Text::wrap)

@@ -6,12 +6,9 @@
 namespace sr {
 
 bool ParseTextAnchor(std::string_view name, TextAnchor* out) {
-  static const char* const kNames[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
-                                       "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                       "LowerLeft",  "LowerCenter",  "LowerRight"};
-  for (int i = 0; i < 9; ++i)
-    if (name == kNames[i]) {
-      *out = static_cast<TextAnchor>(i);
+  for (const auto& [n, a] : kTextAnchorNames)
+    if (name == n) {
+      *out = a;
       return true;
     }
   return false;
