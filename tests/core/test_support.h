@@ -42,33 +42,11 @@ class Recorder : public Component {
 
 }  // namespace sr::test
 
-#include <filesystem>
-#include <fstream>
-#include <random>
+#include "tests/support/scratch_dir.h"
 
 namespace sr::test {
 
 // A scratch asset folder that disappears with the test.
-class TempAssets {
- public:
-  TempAssets() {
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() / ("sr_core_" + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
-  }
-  ~TempAssets() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  const std::filesystem::path& dir() const { return dir_; }
-  void Write(const std::string& rel, const std::string& text) const {
-    auto p = dir_ / rel;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p) << text;
-  }
-
- private:
-  std::filesystem::path dir_;
-};
+using TempAssets = ScratchDir;
 
 }  // namespace sr::test

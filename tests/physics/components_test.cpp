@@ -2,12 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 
 #include "platform/core/core.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
+#include "tests/support/scratch_dir.h"
 
 namespace sr {
 namespace {
@@ -354,25 +353,8 @@ TEST(PhysicsDeterminism, TwoRunsOfTheSameSceneMatchBitForBit) {
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << i;
 }
 
-class TempAssets {
- public:
-  TempAssets() {
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() / ("sr_physics_" + std::to_string(rd()));
-    std::filesystem::create_directories(dir_ / "templates");
-  }
-  ~TempAssets() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  void Write(const std::string& rel, const std::string& text) const {
-    std::ofstream(dir_ / rel) << text;
-  }
-  std::filesystem::path dir_;
-};
-
 TEST(PhysicsFiles, TemplatesDeclareBodiesCollidersAndJoints) {
-  TempAssets assets;
+  test::ScratchDir assets("sr_physics");
   assets.Write("templates/Crate.json", R"({
     "name": "Crate",
     "components": [
@@ -389,7 +371,7 @@ TEST(PhysicsFiles, TemplatesDeclareBodiesCollidersAndJoints) {
     ]
   })");
   EngineConfig cfg;
-  cfg.assetDir = assets.dir_;
+  cfg.assetDir = assets.dir();
   Engine engine(cfg);
   RegisterPhysicsComponents(engine.registry());
   GameObject* t = engine.GetTemplate("Crate");
@@ -418,14 +400,14 @@ TEST(PhysicsFiles, TemplatesDeclareBodiesCollidersAndJoints) {
 }
 
 TEST(PhysicsFiles, BadShapeSettingsLogOneErrorAndFallBack) {
-  TempAssets assets;
+  test::ScratchDir assets("sr_physics");
   assets.Write("templates/Odd.json", R"({
     "name": "Odd",
     "components": [{"type": "CapsuleCollider", "direction": 7}],
     "children": [{"name": "Pot", "components": [{"type": "MeshCollider", "mesh": "Teapot"}]}]
   })");
   EngineConfig cfg;
-  cfg.assetDir = assets.dir_;
+  cfg.assetDir = assets.dir();
   Engine engine(cfg);
   RegisterPhysicsComponents(engine.registry());
   LogCapture log;

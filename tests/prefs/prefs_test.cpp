@@ -9,24 +9,16 @@
 
 #include "platform/fs/fs.h"
 #include "platform/log/log.h"
+#include "tests/support/scratch_dir.h"
 
 namespace sr {
 namespace {
 
 class PrefsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("sr_prefs_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    file_ = dir_ / "prefs.json";
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::filesystem::path dir_;
-  std::filesystem::path file_;
+  test::ScratchDir scratch_{"sr_prefs"};
+  const std::filesystem::path& dir_ = scratch_.dir();
+  std::filesystem::path file_ = dir_ / "prefs.json";
 };
 
 TEST_F(PrefsTest, ValuesSurviveReopeningWithTheirTypes) {

@@ -11,27 +11,19 @@
 
 #include "platform/fs/fs.h"
 #include "platform/sdk/sdk.h"
+#include "tests/support/scratch_dir.h"
 
 namespace sr {
 
 class SaveDirTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("sr_sdk_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    fs::SetSaveDir(dir_);
-  }
-  void TearDown() override {
-    fs::SetSaveDir({});
-    std::filesystem::remove_all(dir_);
-  }
+  void SetUp() override { fs::SetSaveDir(dir_); }
+  void TearDown() override { fs::SetSaveDir({}); }
   void Write(const std::string& name, const std::string& text) {
     ASSERT_TRUE(fs::WriteFileAtomic(dir_ / name, text));
   }
-  std::filesystem::path dir_;
+  test::ScratchDir scratch_{"sr_sdk"};
+  const std::filesystem::path& dir_ = scratch_.dir();
 };
 
 // Steps the queue frame by frame (1/60 s) for `seconds`.
