@@ -335,15 +335,9 @@ void HookBehaviour::OnHookImpactsObject(GameObject& hookedObject) {
 }
 
 float HookBehaviour::RetractAmount(const GameObject& toObject) const {
-  float force = retractForce;
   const HookingObject* o = FindInParents<HookingObject>(toObject);
-  if (o) {
-    if (o->hardToLiftObject) force = 0.15f;
-    if (o->hardPullWhenHooked) force = 0.1f;
-    if (o->pullingForce != 0) force = o->pullingForce;
-  }
   const bool person = PersonInParents(toObject) != nullptr;
-  return (!person || (o && o->hardPullWhenHooked)) ? force : 0.0f;
+  return (!person || (o && o->hardPullWhenHooked)) ? retractForce : 0.0f;
 }
 
 void HookBehaviour::AddJoint(GameObject& fromObject, GameObject& toObject, bool isDirectHook) {

@@ -237,6 +237,31 @@ TEST_F(HookTest, ARopeNeverGetsShorterThanItsMinimum) {
   EXPECT_GE(ViewJoint(h->activeJoint).limit, HookBehaviour::kMinRopeLength);
 }
 
+TEST_F(HookTest, ARopeWrapEventMovesTheFixedEndWithoutABendInTheLine) {
+  StartLevel("W");
+  HookingObject& o = MakeObject("Crate", Below(0.8f), 10);
+  HookBehaviour* h = Catch(o);
+  RopeWrapArgs args;
+  args.wrapPoints = {Below(1.9f) + Vec3{0.3f, 0, 0}};
+  h->OnRopeWrap(*h->pack->rope, args);
+  Frames(1);
+  ASSERT_TRUE(ViewJoint(h->activeJoint).exists);
+  EXPECT_LT(Vec3::Distance(h->activeJoint->transform().position(), args.wrapPoints[0]), 1e-4);
+  EXPECT_TRUE(h->GetComponent<HookWobbleEffect>()->wrappedPositions.empty());
+}
+
+TEST_F(HookTest, AShortRopeHalvesOnceTheObjectIsLifted) {
+  StartLevel("W");
+  HookingObject& o = MakeObject("Crate", Below(0.4f), 10);
+  o.shortRope = true;
+  HookBehaviour* h = Catch(o);
+  const float first = ViewJoint(h->activeJoint).limit;
+  GameSeconds(0.4f);  // past the relax
+  o.transform().SetPosition(o.transform().position() + Vec3{0, first * 0.6f, 0});
+  Frames(2);
+  EXPECT_NEAR(ViewJoint(h->activeJoint).limit, first * 0.5f, 1e-3);
+}
+
 TEST_F(HookTest, AnExplosionAcrossTheRopeBreaksAllWebsAndMakesTheObjectUnsafe) {
   StartLevel("W");
   HookingObject& o = MakeObject("Crate", Below(0.6f), 20);
