@@ -1,4 +1,5 @@
-// The game scene load with LoadLevel of a five-phase level from the shipped database.
+// Loading the game scene with a five-phase level: the whole game's scene with the shipped
+// phase templates and database, and the flow alone on small fixture blocks.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -6,6 +7,7 @@
 
 #include "data/data.h"
 #include "flow/flow.h"
+#include "game/game.h"
 #include "platform/core/core.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
@@ -14,34 +16,90 @@
 namespace sr {
 namespace {
 
+std::filesystem::path BenchDir(const char* name) {
+  auto dir = std::filesystem::temp_directory_path() /
+             (std::string(name) + "_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// Index of the first shipped level of at least five phases, -1 without one.
+int FirstFivePhaseLevel(DbManager& db) {
+  for (auto& [id, level] : db.levels())
+    if (SplitComposition(level.composition).size() >= 5) return id - 1;
+  return -1;
+}
+
+// The game as it runs: every module's components, the real game scene, the shipped phase
+// templates and level table. One iteration is the reload the results screen does.
+void BM_GameSceneLoadShippedFivePhaseLevel(benchmark::State& state) {
+  SetLogPrintLevel(LogLevel::Error);
+  const auto dir = BenchDir("sr_flow_bench_game");
+  int index = -1;
+  std::string composition;
+  {
+    Prefs prefs(dir / "probe.json");
+    DbManager db(std::make_shared<CustomSQLManager>(dir / "probe.tmp",
+                                                    CustomSQLManager::ShippedDatabasePath()),
+                 &prefs);
+    index = FirstFivePhaseLevel(db);
+    if (index >= 0) composition = db.levels().at(index + 1).composition;
+  }
+  if (index < 0) {
+    state.SkipWithError("the shipped level table has no level of five phases");
+    return;
+  }
+  GameOptions options;
+  options.saveDir = dir;
+  options.startLevel = index;
+  std::string error;
+  auto session = GameSession::Create(options, error);
+  if (!session) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  session->Start();
+  Engine& engine = session->engine();
+  for (int i = 0; i < 600 && !(engine.activeSceneIndex() == 1 && GameManager::get()); ++i)
+    engine.Step();
+  if (!GameManager::get() || GameManager::get()->currentLevelIndex != index) {
+    state.SkipWithError("the game scene did not load the chosen level");
+    return;
+  }
+  for (auto _ : state) {
+    engine.LoadScene(1);
+    engine.Step();
+    benchmark::DoNotOptimize(GameManager::get()->numOfPhases);
+  }
+  state.counters["phases"] = GameManager::get()->numOfPhases;
+  state.counters["level"] = index + 1;
+  state.SetLabel(composition);
+  session.reset();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_GameSceneLoadShippedFivePhaseLevel)->Unit(benchmark::kMillisecond);
+
 class BenchObject : public InteractiveObject {
  public:
   void StartInteraction(bool) override { objectActivated = true; }
 };
 
-void BM_GameSceneLoadWithFivePhases(benchmark::State& state) {
+// The flow's own share: a scene of only the game manager laying out five small fixture
+// blocks from a level row of the shipped database.
+void BM_FlowOnlyLoadWithFiveFixturePhases(benchmark::State& state) {
   SetLogPrintLevel(LogLevel::Error);
-  auto dir =
-      std::filesystem::temp_directory_path() / ("sr_flow_bench_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const auto dir = BenchDir("sr_flow_bench");
   Prefs prefs(dir / "prefs.json");
   Prefs::SetRun(&prefs);
   DbManager db(std::make_shared<CustomSQLManager>(dir / "cache.tmp",
                                                   CustomSQLManager::ShippedDatabasePath()),
                &prefs);
-  // The first shipped level of five phases or more; the shipped table has none yet, so
-  // the working copy gets one built from shipped phase names.
-  int index = -1;
-  for (auto& [id, level] : db.levels())
-    if (index < 0 && SplitComposition(level.composition).size() >= 5) index = id - 1;
-  if (index < 0) {
-    std::vector<Level> rows;
-    for (auto& [id, level] : db.levels()) rows.push_back(level);
-    rows.front().composition = "1,2,3,4,5";
-    db.ReplaceLevels(rows);
-    index = 0;
-  }
+  // The first shipped row made of the fixture blocks.
+  std::vector<Level> rows;
+  for (auto& [id, level] : db.levels()) rows.push_back(level);
+  rows.front().composition = "1,2,3,4,5";
+  db.ReplaceLevels(rows);
   FakeServices fakes = CreateFakeServices();
   SetActiveServices(fakes.services.get());
   EngineConfig config;
@@ -54,7 +112,7 @@ void BM_GameSceneLoadWithFivePhases(benchmark::State& state) {
   engine.SetBuildList(
       {{"Startup", "", [] {}},
        {"Game", "", [] { CreateGameObject("GameManager").AddComponent<GameManager>(); }}});
-  Set(prefs, keys::CurrentLevel, index);
+  Set(prefs, keys::CurrentLevel, 0);
   prefs.SetString(LevelIndexPatchedKeyName(DbManager::ApplicationVersion()), "Yes");
   engine.LoadScene(1);
   engine.Step();  // templates loaded once, as in a run
@@ -70,7 +128,7 @@ void BM_GameSceneLoadWithFivePhases(benchmark::State& state) {
   Prefs::SetRun(nullptr);
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_GameSceneLoadWithFivePhases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlowOnlyLoadWithFiveFixturePhases)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sr
