@@ -12,27 +12,20 @@
 #include "data/data.h"
 #include "platform/fs/fs.h"
 #include "platform/prefs/prefs.h"
+#include "tests/support/scratch_dir.h"
 
 namespace sr::testing {
 
 class DbFixture : public ::testing::Test {
  public:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("sr_data_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
     working = dir / "cache.tmp";
     shipped = CustomSQLManager::ShippedDatabasePath();
     ASSERT_TRUE(std::filesystem::exists(shipped)) << shipped;
     prefs = std::make_unique<Prefs>(dir / "prefs.json");
     CheckDevice::ResetForTests();
   }
-  void TearDown() override {
-    prefs.reset();
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { prefs.reset(); }
 
   std::shared_ptr<CustomSQLManager> NewSql() {
     return std::make_shared<CustomSQLManager>(working, shipped);
@@ -79,7 +72,8 @@ class DbFixture : public ::testing::Test {
     return out;
   }
 
-  std::filesystem::path dir, working, shipped;
+  test::ScratchDir dir{"sr_data"};
+  std::filesystem::path working, shipped;
   std::unique_ptr<Prefs> prefs;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/fs/fs.h"
+#include "tests/support/scratch_dir.h"
 
 namespace sr {
 namespace {
@@ -16,8 +17,6 @@ namespace {
 class DbBuild : public ::testing::Test {
  public:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("sr_dbbuild_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
     ASSERT_TRUE(fs::WriteFileAtomic(dir / "a.sql",
                                     "CREATE TABLE GameSettings (id INTEGER PRIMARY KEY, idName "
                                     "TEXT, value REAL);"
@@ -25,7 +24,6 @@ class DbBuild : public ::testing::Test {
                                     "('DatabaseVersion', 14.5);"));
     ASSERT_TRUE(fs::WriteFileAtomic(dir / "bad.sql", "INSERT INTO Nowhere VALUES (1);"));
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
   int Run(const std::string& args) {
     std::string cmd = std::string(SR_DBBUILD) + " " + args + " 2>/dev/null";
@@ -33,7 +31,7 @@ class DbBuild : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  std::filesystem::path dir;
+  test::ScratchDir dir{"sr_dbbuild"};
 };
 
 TEST_F(DbBuild, WritesOnlyAWholeMatchingDatabase) {

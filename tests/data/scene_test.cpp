@@ -11,7 +11,7 @@ class DataScene : public testing::DbFixture {
  public:
   void SetUp() override {
     DbFixture::SetUp();
-    fs::SetSaveDir(dir);
+    fs::SetSaveDir(dir.dir());
     Prefs::SetRun(prefs.get());
     engine = std::make_unique<Engine>();
     RegisterDataComponents(engine->registry());

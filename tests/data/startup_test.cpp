@@ -162,8 +162,8 @@ TEST_F(DataStartup, AFailedUpgradeWithoutSpaceWaitsForIt) {
 
 TEST_F(DataStartup, AnUpgradeKilledAnywhereLeavesAUsableDatabaseWithTheCoins) {
   for (int step = 1; step <= 5; ++step) {
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    std::filesystem::remove_all(dir.dir());
+    std::filesystem::create_directories(dir.dir());
     MakeOldDatabase(*this);
     {
       // The player played on the old database (WAL mode, like the game leaves it).

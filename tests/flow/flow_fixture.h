@@ -16,6 +16,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/sdk.h"
 #include "platform/tween/transform_tweens.h"
+#include "tests/support/scratch_dir.h"
 
 namespace sr::testing {
 
@@ -99,11 +100,6 @@ class FakeItems : public ItemSource {
 class FlowTest : public ::testing::Test {
  public:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("sr_flow_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
     prefs = std::make_unique<Prefs>(dir / "prefs.json");
     Prefs::SetRun(prefs.get());
     CheckDevice::ResetForTests();
@@ -141,7 +137,6 @@ class FlowTest : public ::testing::Test {
     Prefs::SetRun(nullptr);
     db.reset();
     prefs.reset();
-    std::filesystem::remove_all(dir);
   }
 
   // The game scene: camera, listener, items and the game manager (created last, as it
@@ -192,7 +187,7 @@ class FlowTest : public ::testing::Test {
     for (auto& o : objects) gm->OnObjectSecured(o.Get());
   }
 
-  std::filesystem::path dir;
+  test::ScratchDir dir{"sr_flow"};
   std::unique_ptr<Prefs> prefs;
   std::unique_ptr<DbManager> db;
   FakeServices fakes;

@@ -19,6 +19,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/sdk.h"
 #include "platform/tween/tween.h"
+#include "tests/support/scratch_dir.h"
 
 namespace sr::testing {
 
@@ -129,11 +130,6 @@ struct ObjectOptions {
 class ObjectsTest : public ::testing::Test {
  public:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("sr_objects_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
     prefs = std::make_unique<Prefs>(dir / "prefs.json");
     Prefs::SetRun(prefs.get());
     CheckDevice::ResetForTests();
@@ -183,7 +179,6 @@ class ObjectsTest : public ::testing::Test {
     Prefs::SetRun(nullptr);
     db.reset();
     prefs.reset();
-    std::filesystem::remove_all(dir);
   }
 
   void BuildGameScene();  // objects_fixture.cpp
@@ -216,7 +211,7 @@ class ObjectsTest : public ::testing::Test {
     return other->coins().amount;
   }
 
-  std::filesystem::path dir;
+  test::ScratchDir dir{"sr_objects"};
   std::unique_ptr<Prefs> prefs;
   std::unique_ptr<DbManager> db;
   FakeServices fakes;
