@@ -1,6 +1,7 @@
 #include "characters/characters.h"
 
 #include "characters/body_tweens.h"
+#include "web/web.h"
 
 #include <algorithm>
 #include <cmath>
@@ -357,12 +358,16 @@ void CharacterBehaviour::Vibrate() {
 }
 
 void CharacterBehaviour::EraseWebs() {
-  // The webs let go of the person; their lines go with the person's object.
-  std::vector<WebHook*> webs;
+  // Each web stuck to the person hides its strands, then its whole pack goes.
+  std::vector<HookBehaviour*> webs;
   gameObject().GetComponentsInChildren(webs, true);
-  std::vector<Ref<WebHook>> refs(webs.begin(), webs.end());
-  for (const Ref<WebHook>& w : refs)
-    if (WebHook* hook = w.Get()) hook->BreakHook();
+  std::vector<Ref<HookBehaviour>> refs(webs.begin(), webs.end());
+  for (const Ref<HookBehaviour>& w : refs) {
+    HookBehaviour* hook = w.Get();
+    if (!hook) continue;
+    hook->EraseLines();
+    if (HookPack* pack = hook->pack.Get()) Destroy(&pack->gameObject());
+  }
 }
 
 namespace {

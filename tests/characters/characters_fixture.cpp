@@ -32,6 +32,9 @@ void CharactersTest::SetUp() {
   std::filesystem::create_directories(assets / "templates");
   std::filesystem::copy(std::filesystem::path(SR_ASSET_DIR) / "templates" / "people",
                         assets / "templates" / "people", std::filesystem::copy_options::recursive);
+  std::filesystem::copy(std::filesystem::path(SR_ASSET_DIR) / "templates" / "webpacks",
+                        assets / "templates" / "webpacks",
+                        std::filesystem::copy_options::recursive);
   WriteFile(assets / "templates" / "phases" / "Phase_Chars.json",
             R"({"name": "Phase_Chars", "active": false, "components": [{"type": "LevelView"}]})");
   WriteFile(assets / "templates" / "Bubble.json",
@@ -48,6 +51,7 @@ void CharactersTest::SetUp() {
   EngineConfig config;
   config.assetDir = assets;
   engine = std::make_unique<Engine>(config);
+  engine->AddSystem<InputSystem>(input);
   GameManager::database = db.get();
   ComponentRegistry& r = engine->registry();
   RegisterPhysicsComponents(r);
@@ -56,6 +60,7 @@ void CharactersTest::SetUp() {
   RegisterFlowComponents(r);
   RegisterObjectsComponents(r);
   RegisterEconomyComponents(r);
+  RegisterWebComponents(r);
   RegisterCharactersComponents(r);
   engine->SetBuildList({{"Startup", "", [] {}}, {"Game", "", [this] { BuildGameScene(); }}});
 }
@@ -89,6 +94,14 @@ void CharactersTest::BuildGameScene() {
   bubbles->duration = 1;
   bubbles->emotionSprites = {"Happy", "Scared", "Cool", "Sad", "Angry"};
   b.SetActive(true);
+  if (withShooter) {
+    GameObject& sm = CreateGameObject("Shooter");
+    sm.SetActive(false);  // the skin list is in before it wakes
+    shooter = &sm.AddComponent<ShooterManager>();
+    shooter->hookSkinPrefabList.push_back(TemplateRef{"Web_Classic"});
+    shooter->shootSpeed = 25;  // the game scene's
+    sm.SetActive(true);
+  }
   GameObject& gmObject = CreateGameObject("GameManager");
   gmObject.AddComponent<GameManager>();
 }
@@ -155,6 +168,17 @@ FakeWeb& CharactersTest::Web(CharacterBehaviour& p) {
   obj->AddHook(w);
   obj->CheckBreaking();
   return w;
+}
+
+HookBehaviour* CharactersTest::Throw(Vec3 world) {
+  if (!shooter) return nullptr;
+  const int before = shooter->throwCount;
+  const Vec3 s = Camera::main()->WorldToScreenPoint(world);
+  input.PointerDown(0, {s.x, s.y});
+  engine->StepUntil([&] { return shooter->throwCount != before; }, 4);
+  input.PointerUp(0, {s.x, s.y});
+  HookPack* p = shooter->throwCount != before ? shooter->wholeHook.Get() : nullptr;
+  return p ? p->hook.Get() : nullptr;
 }
 
 void CharactersTest::Seconds(float s) {

@@ -16,8 +16,10 @@
 #include "flow/flow.h"
 #include "objects/objects.h"
 #include "platform/core/core.h"
+#include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/sdk.h"
+#include "web/web.h"
 
 namespace sr::testing {
 
@@ -82,6 +84,10 @@ class CharactersTest : public ::testing::Test {
   // A web that sticks to the person: the person's hit, then the weight rule.
   FakeWeb& Web(CharacterBehaviour& p);
 
+  // A real web thrown by the scene's shooter (LoadGame with a shooter) at a world point, as
+  // a touch there would; the web end, or null when nothing was thrown.
+  HookBehaviour* Throw(Vec3 world);
+
   void Frames(int n) { engine->StepFrames(n); }
   // Game seconds at the current game speed.
   void Seconds(float s);
@@ -91,6 +97,9 @@ class CharactersTest : public ::testing::Test {
   std::unique_ptr<DbManager> db;
   FakeServices fakes;
   std::unique_ptr<Engine> engine;
+  Input input;
+  bool withShooter = false;  // the game scene gets a ShooterManager with the classic web
+  ShooterManager* shooter = nullptr;
   GameManager* gm = nullptr;
   LevelView* phase = nullptr;
   FakeWorld* world = nullptr;
