@@ -232,11 +232,7 @@ void ShooterManager::TrimPacks() {
 }
 
 void ShooterManager::Vibrate() {
-  Services* s = ActiveServices();
-  if (!s || !s->haptics) return;
-  DbManager* db = SceneDb();
-  if (db ? CheckDevice::isNewDevice(*db) : CheckDevice::isNewDevice())
-    s->haptics->Play(HapticPulse::LightImpact);
+  PlayHapticPulse(HapticPulse::LightImpact, SceneDb());
 }
 
 }  // namespace sr
