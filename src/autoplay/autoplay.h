@@ -18,9 +18,9 @@ class AutoplayBot {
 
   // Buttons the bot presses when it sees them (object names), first match first. The
   // pause, shop and settings buttons are not in it.
-  std::vector<std::string> buttons{"PlayButton",  "StartButton",    "TapToPlay",
-                                   "ClaimButton", "NoThanksButton", "ContinueButton",
-                                   "NextButton",  "SkipButton",     "CloseButton"};
+  // Claims without the video ("NoThanks"); after a loss it skips when it may, else retries.
+  std::vector<std::string> buttons{"PlayButton", "NoThanks",    "ContinueButton",
+                                   "SkipButton", "RetryButton", "CloseButton"};
   int framesBetweenTaps = 5;
   float leadSeconds = 0.05f;        // aim where a moving object will be
   float webPixelsPerSecond = 1700;  // how fast webs cross the screen, real time

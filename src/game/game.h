@@ -40,6 +40,9 @@ struct GameOptions {
 void SetGameLayers();
 // Every module's components.
 void RegisterGameComponents(ComponentRegistry& r);
+// The screens of assets/screens (and its results folder) as templates, so scenes can copy
+// them by name; false (logged) when one is refused.
+bool LoadScreenTemplates(Engine& engine);
 
 // What happened in one played level.
 struct LevelResult {
@@ -97,6 +100,8 @@ class LevelDirector : public Component {
   float startFallback = 0.5f;
   // Move on after a decided level when no screen reloads within this many real seconds.
   float continueFallback = 2.5f;
+  // With the screens in the scene: real seconds before either fallback steps in.
+  float stallGuard = 40;
   // After a loss: skip to the next level (the bot) or play it again (a player).
   bool skipLostLevels = true;
   // A level that is not decided after this many game seconds is counted lost.
@@ -114,6 +119,7 @@ class LevelDirector : public Component {
  private:
   void BeginLevel(GameManager& gm);
   void FinishLevel(GameManager& gm, bool won);
+  void NoteDecision();
   Ref<GameManager> seen_;
   bool tracking_ = false, decided_ = false, finished_ = false;
   double sceneRealStart_ = 0, decidedReal_ = 0, startGame_ = 0;

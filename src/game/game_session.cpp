@@ -117,6 +117,27 @@ bool CheckDatabase(std::string& error) {
 
 }  // namespace
 
+bool LoadScreenTemplates(Engine& engine) {
+  // The game scene copies the main screen and the results panel by template name.
+  bool ok = LoadResultsScreens(engine);
+  const std::filesystem::path dir = engine.assetDir() / "screens";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    if (entry.path().extension() != ".json") continue;
+    LoadResult r = engine.LoadTemplateFile(entry.path());
+    if (!r.ok) {
+      LogError("Screen {} refused: {}", entry.path().string(),
+               r.errors.empty() ? "" : r.errors.front());
+      ok = false;
+    }
+  }
+  if (ec) {
+    LogError("Screens: cannot read {}: {}", dir.string(), ec.message());
+    return false;
+  }
+  return ok;
+}
+
 std::unique_ptr<GameSession> GameSession::Create(const GameOptions& options, std::string& error) {
   std::unique_ptr<GameSession> s(new GameSession());
   s->options_ = options;
@@ -165,6 +186,13 @@ std::unique_ptr<GameSession> GameSession::Create(const GameOptions& options, std
     s->renderer_ = Renderer::CreateNull(options.width, options.height);
   }
 
+  // The web packs name their throw sound "WebThrow": the built-in whoosh under that name.
+  if (ClipRef whoosh = MakeProceduralSound("web_throw")) {
+    auto named = std::make_shared<AudioClip>(*whoosh);
+    named->name = "WebThrow";
+    AudioSystem::Get().AddClip(named);
+  }
+
   EngineConfig config;
   config.seed = options.seed;
   config.assetDir = assets;
@@ -181,6 +209,10 @@ std::unique_ptr<GameSession> GameSession::Create(const GameOptions& options, std
   e.AddSystem<AudioFrameSystem>();
   e.AddSystem<RenderSystem>(s->renderer_.get());
   ServicePanelView::Create(*s->services_);
+  if (!LoadScreenTemplates(e)) {
+    error = "the screens in " + (assets / "screens").string() + " are missing or refused";
+    return nullptr;
+  }
   if (!e.LoadBuildList()) {
     error = "cannot read the scene list " + (assets / "scenes" / "build.json").string();
     return nullptr;
@@ -195,6 +227,10 @@ GameSession::~GameSession() {
 }
 
 void GameSession::Start() {
+  // Rewarded videos outlive the scene that asked for them.
+  GameObject& kept = CreateGameObject("Services Manager");
+  KeepAcrossLoads(kept);
+  kept.AddComponent<VardoAdsManager>();
   engine_->LoadScene(0);
   lastTime_ =
       std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

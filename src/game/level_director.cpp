@@ -3,6 +3,7 @@
 #include "flow/flow.h"
 #include "game/game.h"
 #include "platform/log/log.h"
+#include "screens/screens.h"
 #include "web/web.h"
 
 namespace sr {
@@ -30,13 +31,18 @@ void LevelDirector::BeginLevel(GameManager& gm) {
   current_ = LevelResult{};
 }
 
+void LevelDirector::NoteDecision() {
+  // Read while the level's scene is still there: the next one counts from zero.
+  current_.gameSeconds = Time::GameTime() - startGame_;
+  current_.frames = Time::FrameCount() - startFrame_;
+  if (ShooterManager* shooter = ShooterManager::get()) current_.webs = shooter->throwCount;
+}
+
 void LevelDirector::FinishLevel(GameManager& gm, bool won) {
   if (finished_) return;
   finished_ = true;
   current_.won = won;
-  current_.gameSeconds = Time::GameTime() - startGame_;
-  current_.frames = Time::FrameCount() - startFrame_;
-  if (ShooterManager* shooter = ShooterManager::get()) current_.webs = shooter->throwCount;
+  if (!decided_) NoteDecision();
   current_.coins = ShownCoins(gm) - startCoins_;
   results.push_back(current_);
   if (onLevelEnd) onLevelEnd(current_);
@@ -51,6 +57,11 @@ void LevelDirector::Update() {
     BeginLevel(*gm);
   }
   const double real = Time::RealTime();
+  // With the screens in the scene a player (or the bot) presses their buttons; the
+  // fallbacks then only guard against a run that stalls.
+  const bool screens = UIManager::get() != nullptr;
+  const float startAfter = screens ? stallGuard : startFallback;
+  const float continueAfter = screens ? stallGuard : continueFallback;
   if (!tracking_) {
     if (gm->areWePlaying) {
       tracking_ = true;
@@ -61,14 +72,16 @@ void LevelDirector::Update() {
       current_.number = gm->currentFakeLevelIndex + 1;
       current_.phases = gm->numOfPhases;
       current_.composition = gm->currentDBLevel.composition;
-    } else if (real - sceneRealStart_ > startFallback && !gm->levelDecided) {
+    } else if (real - sceneRealStart_ > startAfter && !gm->levelDecided) {
       // No start screen pressed start: press it for the player.
+      if (screens) LogWarning("Level not started from the landing screen: started");
       gm->StartGame();
     }
     return;
   }
   if (!decided_) {
     if (gm->levelDecided) {
+      NoteDecision();
       decided_ = true;
       decidedReal_ = real;
       // A win has advanced the counters; the results may still credit the reward, so the
@@ -77,6 +90,7 @@ void LevelDirector::Update() {
     } else if (Time::GameTime() - startGame_ > levelTimeLimit) {
       LogWarning("Level {} not decided after {} game seconds: counted lost", current_.number,
                  levelTimeLimit);
+      NoteDecision();
       decided_ = true;
       decidedReal_ = real;
       current_.won = false;
@@ -84,7 +98,8 @@ void LevelDirector::Update() {
     }
     return;
   }
-  if (real - decidedReal_ > continueFallback && !finished_) {
+  if (real - decidedReal_ > continueAfter && !finished_) {
+    if (screens) LogWarning("Level {} left on screen: moved on", current_.number);
     FinishLevel(*gm, current_.won);
     // No screen moved on: do what its buttons would.
     if (current_.won || !skipLostLevels)

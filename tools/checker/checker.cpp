@@ -57,6 +57,7 @@ const json* Component(const json& obj, const std::string& type) {
 
 struct Content {
   std::set<std::string> templates;
+  std::set<std::string> heroModels;  // the final scene's hero models, by name
   std::set<std::string> textKeys;
 };
 
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
     sr::Engine engine(sr::EngineConfig{.assetDir = assets});
     sr::SetGameLayers();
     sr::RegisterGameComponents(engine.registry());
+    if (!sr::LoadScreenTemplates(engine)) r.Error("Screen", "screens", "a screen was refused");
     // ---- every template (the loader names file, object and key of anything unknown)
     int errorsLogged = 0;
     std::string lastError;
@@ -174,6 +176,15 @@ int main(int argc, char** argv) {
       } else {
         CheckTexts(j, file, content, r);
         CheckPhase(j, file, r);
+        Walk(j, "", [&](const json& o, const std::string&) {
+          const json* fs = Component(o, "FinalSceneManager");
+          if (!fs || !fs->contains("hero") || !(*fs)["hero"].is_array()) return;
+          for (const json& h : (*fs)["hero"]) {
+            if (!h.is_string()) continue;
+            const std::string path = h.get<std::string>();
+            content.heroModels.insert(path.substr(path.rfind('/') + 1));
+          }
+        });
       }
     }
     // ---- the scenes: built in a scratch scene, so every binding and setting is checked
@@ -210,11 +221,13 @@ int main(int argc, char** argv) {
         r.Error("DailyChallenge", "DailyChallenge " + std::to_string(c.id),
                 "levelName \"" + c.levelName + "\" has no template");
     for (const auto& s : db.skins()) {
-      if (content.templates.count(s.name)) continue;
+      if (content.templates.count(s.name) || (!s.isWeb && content.heroModels.count(s.name)))
+        continue;
       if (s.isWeb)
         r.Error("WebSkin", "Skins " + s.name, "web skin with no web-pack template");
       else
-        r.Error("HeroSkin", "Skins " + s.name, "hero skin with no model template");
+        r.Error("HeroSkin", "Skins " + s.name,
+                "hero skin with no model (a template or a final-scene hero)");
     }
   }
   sr::Prefs::SetRun(nullptr);

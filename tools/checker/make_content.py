@@ -21,6 +21,9 @@ def mat(name, color, base="Default"):
 
 
 def box(name, pos, size, color, mesh="Box", rot=None, layer=None):
+    if mesh == "Cylinder":
+        # The cylinder mesh is two units tall: size is the drawn size.
+        size = [size[0], size[1] / 2, size[2]]
     o = {"name": name, "position": pos, "scale": size,
          "components": [{"type": "MeshRenderer", "mesh": mesh,
                          "material": mat("Mat_" + color.strip("#"), color)}]}
@@ -128,7 +131,7 @@ def coin(name, x, y):
     return {"name": name, "layer": "Candy", "position": [x, y, 0],
             "components": [{"type": "SphereCollider", "radius": 0.25, "isTrigger": True},
                            {"type": "CoinPick"}],
-            "children": [box("Mesh", [0, 0, 0], [0.35, 0.35, 0.06], "#FFD700", mesh="Cylinder",
+            "children": [box("Mesh", [0, 0, 0], [0.35, 0.06, 0.35], "#FFD700", mesh="Cylinder",
                              rot=[90, 0, 0])]}
 
 
@@ -177,10 +180,22 @@ def game_scene():
         {"name": "DbManager", "components": [{"type": "DbManager"}]},
         {"name": "Sound Manager", "components": [{"type": "SoundManager"}]},
         {"name": "Fx Manager", "components": [{"type": "FxManager"}]},
-        {"name": "Currency Manager", "components": [{"type": "CurrencyManager"}]},
+        {"name": "Currency Manager", "components": [
+            {"type": "CurrencyManager", "coinPrefab": "Coin",
+             "currencyImage": "UI_Main/HUD/CoinsPill/CoinIcon"}]},
         {"name": "Shooter", "components": [{"type": "ShooterManager",
                                             "hookSkinPrefabList": WEB_SKINS,
                                             "shootSpeed": 25}]},
+        # The podium after a win (inactive until then; it moves itself before the camera).
+        {"template": "FinalScene", "components": [
+            {"type": "FinalSceneManager", "transitionHeartParticles": "Fx_Hearts"}]},
+        # The main screen with the results panel on its canvas.
+        {"template": "UI_Main",
+         "components": [{"type": "UIManager", "winResults": "UI_Main/Results_WinPanel"}],
+         "children": [{"template": "Results_WinPanel", "components": [
+             {"type": "WinResults", "coinCounter": "UI_Main/HUD/CoinsPill/CoinsText",
+              "onNextGame": [{"target": "UI_Main", "component": "UIManager",
+                              "operation": "OnNextGamePress"}]}]}]},
         # Last: it loads the level when it wakes, after everything it talks to.
         {"name": "Game Manager", "components": [{"type": "GameManager"}]},
     ]
@@ -319,6 +334,22 @@ def main():
                        [person("P1", 0.0, 9.5, 2)], ambientType="PARK", comments="link: coins"))
     P.append(connector(3, [crate("Crate", 0.0, 10.0, size=0.8)], ambientType="BEACH",
                        connectorCanEndByLiftingObjects=True, comments="link: lift the crate"))
+    # Daily challenges: one phase each, named as the "DailyChallenge" rows' levelName.
+    ambients = ["CITY", "PARK", "BEACH"]
+    for n in range(1, 10):
+        zone = (n - 1) // 3
+        kind = (n - 1) % 3
+        amb = ambients[zone]
+        if kind == 0:  # save everyone
+            objs = [person("P%d" % i, -1.2 + i * 1.2, 9.5 + i * 0.8, i, after=i > 0)
+                    for i in range(2 + zone)]
+        elif kind == 1:  # hit every target
+            objs = [crate("Crate%d" % i, -1.0 + i * 2.0, 10.0 + i, size=0.7) for i in range(2)]
+            objs.append(person("P1", 0.0, 11.0 + zone, zone, after=True))
+        else:  # carry the heavy one
+            objs = [person("Heavy", 0.0, 9.5, 3, weight=30)]
+            objs += [coin("Coin%d" % i, 0.0, 4.0 + i * 0.7) for i in range(2 + zone)]
+        P.append(phase("Challenge%d" % n, amb, objs, comments="daily challenge %d" % n))
     for p in P:
         write(p)
 
