@@ -557,10 +557,17 @@ void UIManager::ShowTurboWebFeedback() {
   GameObject* o = turboWebText.Get();
   if (!o) return;
   Shown(o, true);
-  if (turboWebParticles && turboWebParticles.Get())
-    if (GameObject* fx =
-            Instantiate(turboWebParticles, o->transform().position(), Quat::Identity()))
-      fx->SetActive(true), Destroy(fx, 2.0f);
+  // The particles are in the world: in front of the camera, behind the text.
+  Camera* cam = mainCamera ? mainCamera.Get() : Camera::main();
+  auto* rt = o->GetComponent<RectTransform>();
+  if (turboWebParticles && turboWebParticles.Get() && cam && rt) {
+    const Vec2 sp = rt->ScreenPosition();
+    const Vec3 at = cam->ScreenToWorldPoint({sp.x, sp.y, 8});
+    if (GameObject* fx = Instantiate(turboWebParticles, at, Quat::Identity())) {
+      fx->SetActive(true);
+      Destroy(fx, 2.0f);
+    }
+  }
   Ref<GameObject> ref(o);
   DelayedCall(*this, 1.25f, [ref] {
     if (GameObject* g = ref.Get()) g->SetActive(false);

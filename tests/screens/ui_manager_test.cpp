@@ -211,6 +211,86 @@ TEST_F(ScreensTest, SpecialLevelBannerOnlyForTypedLevels) {
   EXPECT_FALSE(UIManager::get()->specialLevelText->gameObject().activeSelf());
 }
 
+TEST_F(ScreensTest, IdleHintFollowsThePhaseFlags) {
+  LoadGame();
+  uim->OnStartGamePress();
+  GameObject* hint = uim->afkMessageText.Get();
+  ASSERT_NE(hint, nullptr);
+  struct Case {
+    bool show, stays, shown;
+  };
+  for (Case c : {Case{true, false, true}, Case{false, false, false}, Case{true, true, false}}) {
+    gm->currentPhase->showAfkMessage = c.show;
+    gm->currentPhase->tutorialTextDontDisappear = c.stays;
+    uim->ShowAfkMessage();
+    Seconds(0.3f);
+    EXPECT_EQ(hint->activeSelf() && hint->transform().localScale().x > 0.99f, c.shown)
+        << c.show << c.stays;
+    uim->HideAfkMessage();
+    Seconds(0.3f);
+    EXPECT_FALSE(hint->activeSelf());
+  }
+}
+
+TEST_F(ScreensTest, TurboFeedbackShowsItsTextForAMomentWithParticlesInTheWorld) {
+  LoadGame();
+  uim->OnStartGamePress();
+  uim->ShowTurboWebFeedback();
+  GameObject* text = uim->turboWebText.Get();
+  EXPECT_TRUE(text->activeSelf());
+  std::vector<ParticleSystem*> particles;
+  FindObjectsOfType(particles);
+  bool inFront = false;
+  const Vec3 cam = Camera::main()->transform().position();
+  for (ParticleSystem* p : particles) inFront |= p->transform().position().z > cam.z + 1;
+  EXPECT_TRUE(inFront);
+  Seconds(1.25f / 0.7f + 0.2f);
+  EXPECT_FALSE(text->activeSelf());
+}
+
+TEST_F(ScreensTest, ButtonStatesGreyOutAndRestoreTheColours) {
+  LoadGame();
+  GameObject& parent = CreateGameObject("Reward");
+  parent.AddComponent<RectTransform>();
+  GameObject& b = CreateGameObject("Button", &parent.transform());
+  b.AddComponent<RectTransform>();
+  Image& bImg = b.AddComponent<Image>();
+  bImg.color = {0.2f, 0.7f, 0.3f, 1};
+  sr::Button& button = b.AddComponent<sr::Button>();
+  Shadow& shadow = b.AddComponent<Shadow>();
+  GameObject& icon = CreateGameObject("Icon", &b.transform());
+  Image& iconImg = icon.AddComponent<Image>();
+  iconImg.color = {1, 1, 0, 1};
+  GameObject& label = CreateGameObject("Label", &b.transform());
+  Text& text = label.AddComponent<Text>();
+  text.color = {1, 1, 1, 1};
+  GameObject& bg = CreateGameObject("Bg", &parent.transform());
+  Image& bgImg = bg.AddComponent<Image>();
+  bgImg.color = {0.5f, 0.5f, 0.9f, 1};
+
+  ButtonStateSetter& states = *uim->buttonStates;
+  states.SetButtonState(parent.transform(), false);
+  EXPECT_FALSE(button.interactable);
+  EXPECT_FALSE(shadow.enabled());
+  EXPECT_EQ(bImg.color.r, states.disabledButtonColor.r);
+  EXPECT_EQ(text.color.g, states.disabledTextColor.g);
+  // A direct child takes the background colour squared, a deeper one bg x text.
+  EXPECT_FLOAT_EQ(bgImg.color.r, states.disabledBgColor.r * states.disabledBgColor.r);
+  EXPECT_FLOAT_EQ(iconImg.color.r, states.disabledBgColor.r * states.disabledTextColor.r);
+  states.SetButtonState(parent.transform(), false);  // the first colours stay remembered
+  states.SetButtonState(parent.transform(), true);
+  EXPECT_TRUE(button.interactable);
+  EXPECT_TRUE(shadow.enabled());
+  EXPECT_FLOAT_EQ(bImg.color.g, 0.7f);
+  EXPECT_FLOAT_EQ(iconImg.color.b, 0.0f);
+  EXPECT_FLOAT_EQ(bgImg.color.b, 0.9f);
+  EXPECT_FLOAT_EQ(text.color.r, 1.0f);
+  EXPECT_TRUE(parent.activeSelf());
+  states.shoudRewardButtonsDisappear = true;
+  states.SetButtonState(parent.transform(), false);
+  EXPECT_FALSE(parent.activeSelf());
+}
+
 // From the landing screen with taps only: start, pause, resume, lose, retry.
 TEST_F(ScreensTest, ScenarioStartPauseResumeLoseRetry) {
   Counters(4, 4, 4);
