@@ -88,6 +88,9 @@ void UIManager::Start() {
   }
   const bool crossPromo = db && db->IsRemoteOne(keys::CrosspromoEnabled);
   if (!(gm && gm->IsChallengeMode())) Shown(crossPromoSquare.Get(), crossPromo);
+  Services* services = ActiveServices();
+  if (crossPromo && VardoAdsManager::remoteValuesRetrieved.get() && services && services->crashes)
+    services->crashes->SetCustomKey("CrossPromoState", "DisplayingCrossPromo");
   Shown(debugPanel.Get(), !hiddenDevPanel.get());
   const int fake = gm ? gm->currentFakeLevelIndex : 0;
   // Entry buttons of screens that are not in the scene stay hidden.

@@ -291,6 +291,34 @@ TEST_F(ScreensTest, ButtonStatesGreyOutAndRestoreTheColours) {
   EXPECT_FALSE(parent.activeSelf());
 }
 
+TEST_F(ScreensTest, MapClosesOnlyHalfASecondAfterOpening) {
+  LoadGame();
+  GameObject& map = CreateGameObject("Map");
+  map.SetActive(false);
+  uim->mapScreen = &map;
+  gm->mapLevelLoop = 1;
+  uim->OpenMap();
+  EXPECT_TRUE(map.activeSelf());
+  EXPECT_EQ(Get(*prefs, keys::MapChecked), "Yes");
+  EXPECT_EQ(UIManager::lastMapLoop.get(), 1);
+  uim->CloseMap();
+  EXPECT_TRUE(map.activeSelf()) << "too soon";
+  Frames(36);
+  uim->CloseMap();
+  EXPECT_FALSE(map.activeSelf());
+  EXPECT_EQ(Get(*prefs, keys::MapChecked), "No");
+}
+
+TEST_F(ScreensTest, CrossPromotionKeyOnceTheRemoteValuesAreIn) {
+  db->SetRemoteSetting(keys::CrosspromoEnabled, "1");
+  LoadGame();
+  EXPECT_EQ(fakes.crashes->CustomKeys().count("CrossPromoState"), 0u);
+  VardoAdsManager::remoteValuesRetrieved = true;
+  engine->LoadScene(1);
+  Frames(2);
+  EXPECT_EQ(fakes.crashes->CustomKeys().at("CrossPromoState"), "DisplayingCrossPromo");
+}
+
 // From the landing screen with taps only: start, pause, resume, lose, retry.
 TEST_F(ScreensTest, ScenarioStartPauseResumeLoseRetry) {
   Counters(4, 4, 4);
