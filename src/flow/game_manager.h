@@ -2,6 +2,8 @@
 // of the level. Include "flow/flow.h", not this file.
 #pragma once
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +85,15 @@ class GameManager : public Component {
   Ref<Camera> mainCam;
   Ref<FlowCamera> followCamera;
   std::vector<Ref<InteractiveObject>> objectsToAutoAim;
+  // The auto-aim list is a set: an object is added once and removed wholly.
+  void AddToAutoAim(InteractiveObject& obj) {
+    Ref<InteractiveObject> ref(&obj);
+    if (std::find(objectsToAutoAim.begin(), objectsToAutoAim.end(), ref) == objectsToAutoAim.end())
+      objectsToAutoAim.push_back(ref);
+  }
+  void RemoveFromAutoAim(InteractiveObject& obj) {
+    std::erase(objectsToAutoAim, Ref<InteractiveObject>(&obj));
+  }
 
   GameManager();
   ~GameManager() override;

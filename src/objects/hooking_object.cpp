@@ -134,9 +134,7 @@ void HookingObject::AddToAutoAimList() {
   if (!(badGuy || customActivationSequence || interactiveSinceStartup ||
         (hardToLiftObject && isScenarioObject)))
     return;
-  auto& list = g->objectsToAutoAim;
-  if (std::find(list.begin(), list.end(), Ref<InteractiveObject>(this)) == list.end())
-    list.push_back(Ref<InteractiveObject>(this));
+  g->AddToAutoAim(*this);
   isTemplate = false;
 }
 
@@ -207,8 +205,7 @@ Sequence HookingObject::DelayedActivation(Ref<HookingObject> self, bool calledFr
   } else if (!o.hardToLiftObject) {
     if (Rigidbody* rb = o.rBody.Get()) rb->SetKinematic(false);
   }
-  if (!o.ThisHasLayer("NotPickableInteractive") && g)
-    g->objectsToAutoAim.push_back(Ref<InteractiveObject>(&o));
+  if (!o.ThisHasLayer("NotPickableInteractive") && g) g->AddToAutoAim(o);
   if (o.initialForce.SqrLength() > 0)
     if (Rigidbody* rb = o.rBody.Get())
       rb->AddForce(o.initialForce * std::fabs(Physics::gravity().y), ForceMode::Impulse);
@@ -269,10 +266,7 @@ bool HookingObject::CheckBreaking() {
   }
   if (!isOutOfScreen) SetObjectAsSaved(true);
   if (!interactiveSinceStartup)
-    if (GameManager* g = gm()) {
-      auto& list = g->objectsToAutoAim;
-      list.erase(std::remove(list.begin(), list.end(), Ref<InteractiveObject>(this)), list.end());
-    }
+    if (GameManager* g = gm()) g->RemoveFromAutoAim(*this);
   return false;
 }
 

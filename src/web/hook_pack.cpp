@@ -12,13 +12,11 @@ void TurboItem::ShowFeedback(HookingObject*) {
 }
 
 void AddToAutoAim(GameManager& gm, InteractiveObject& obj) {
-  auto& list = gm.objectsToAutoAim;
-  if (std::find(list.begin(), list.end(), Ref<InteractiveObject>(&obj)) == list.end())
-    list.push_back(Ref<InteractiveObject>(&obj));
+  gm.AddToAutoAim(obj);
 }
 
 void RemoveFromAutoAim(GameManager& gm, InteractiveObject& obj) {
-  std::erase(gm.objectsToAutoAim, Ref<InteractiveObject>(&obj));
+  gm.RemoveFromAutoAim(obj);
 }
 
 }  // namespace sr
