@@ -16,7 +16,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/sdk.h"
 #include "platform/tween/transform_tweens.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/flow/flow_world.h"
 
 namespace sr::testing {
 
@@ -97,24 +97,12 @@ class FakeItems : public ItemSource {
   void SpawnCandy(bool) override { ++candies; }
 };
 
-class FlowTest : public ::testing::Test {
+class FlowTest : public ::testing::Test, public FlowWorld {
  public:
+  FlowTest() : FlowWorld("sr_flow") {}
+
   void SetUp() override {
-    prefs = std::make_unique<Prefs>(dir / "prefs.json");
-    Prefs::SetRun(prefs.get());
-    CheckDevice::ResetForTests();
-    CheckDevice::osDescription = [] { return std::string("Linux"); };
-    db =
-        std::make_unique<DbManager>(std::make_shared<CustomSQLManager>(
-                                        dir / "cache.tmp", CustomSQLManager::ShippedDatabasePath()),
-                                    prefs.get());
-    fakes = CreateFakeServices();
-    SetActiveServices(fakes.services.get());
-    EngineConfig config;
-    config.assetDir = SR_FLOW_FIXTURES;
-    engine = std::make_unique<Engine>(config);
-    AddTweenSystem(*engine);
-    GameManager::database = db.get();
+    OpenWorld(SR_FLOW_FIXTURES);
     LayerMask::SetLayerName(8, "CharacterObjective");
     LayerMask::SetLayerName(9, "NotPickableInteractive");
     LayerMask::SetLayerName(10, "PickableNotObjective");
@@ -130,14 +118,7 @@ class FlowTest : public ::testing::Test {
     engine->SetBuildList({{"Startup", "", [] {}}, {"Game", "", [this] { BuildGameScene(); }}});
   }
 
-  void TearDown() override {
-    engine.reset();
-    GameManager::database = nullptr;
-    SetActiveServices(nullptr);
-    Prefs::SetRun(nullptr);
-    db.reset();
-    prefs.reset();
-  }
+  void TearDown() override { CloseWorld(); }
 
   // The game scene: camera, listener, items and the game manager (created last, as it
   // loads the level at creation).
@@ -187,11 +168,6 @@ class FlowTest : public ::testing::Test {
     for (auto& o : objects) gm->OnObjectSecured(o.Get());
   }
 
-  test::ScratchDir dir{"sr_flow"};
-  std::unique_ptr<Prefs> prefs;
-  std::unique_ptr<DbManager> db;
-  FakeServices fakes;
-  std::unique_ptr<Engine> engine;
   GameManager* gm = nullptr;
   FakeCamera* camera = nullptr;
   FakeListener* listener = nullptr;

@@ -19,7 +19,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/sdk.h"
 #include "platform/tween/tween.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/flow/flow_world.h"
 
 namespace sr::testing {
 
@@ -127,21 +127,12 @@ struct ObjectOptions {
   bool bodyless = false;
 };
 
-class ObjectsTest : public ::testing::Test {
+class ObjectsTest : public ::testing::Test, public FlowWorld {
  public:
+  ObjectsTest() : FlowWorld("sr_objects") {}
+
   void SetUp() override {
-    prefs = std::make_unique<Prefs>(dir / "prefs.json");
-    Prefs::SetRun(prefs.get());
-    CheckDevice::ResetForTests();
-    CheckDevice::osDescription = [] { return std::string("Linux"); };
-    db = MakeDb();
-    fakes = CreateFakeServices();
-    SetActiveServices(fakes.services.get());
-    EngineConfig config;
-    config.assetDir = SR_OBJECTS_FIXTURES;
-    engine = std::make_unique<Engine>(config);
-    AddTweenSystem(*engine);
-    GameManager::database = db.get();
+    OpenWorld(SR_OBJECTS_FIXTURES);
     const char* layers[] = {"CharacterObjective",
                             "NotPickableInteractive",
                             "PickableNotObjective",
@@ -165,21 +156,7 @@ class ObjectsTest : public ::testing::Test {
     prefs->SetString(LevelIndexPatchedKeyName(DbManager::ApplicationVersion()), "Yes");
   }
 
-  std::unique_ptr<DbManager> MakeDb() {
-    return std::make_unique<DbManager>(
-        std::make_shared<CustomSQLManager>(dir / "cache.tmp",
-                                           CustomSQLManager::ShippedDatabasePath()),
-        prefs.get());
-  }
-
-  void TearDown() override {
-    engine.reset();
-    GameManager::database = nullptr;
-    SetActiveServices(nullptr);
-    Prefs::SetRun(nullptr);
-    db.reset();
-    prefs.reset();
-  }
+  void TearDown() override { CloseWorld(); }
 
   void BuildGameScene();  // objects_fixture.cpp
 
@@ -211,11 +188,6 @@ class ObjectsTest : public ::testing::Test {
     return other->coins().amount;
   }
 
-  test::ScratchDir dir{"sr_objects"};
-  std::unique_ptr<Prefs> prefs;
-  std::unique_ptr<DbManager> db;
-  FakeServices fakes;
-  std::unique_ptr<Engine> engine;
   GameManager* gm = nullptr;
   LevelView* phase = nullptr;
   CurrencyManager* currency = nullptr;

@@ -1,0 +1,64 @@
+// What a game-flow test runs in: a scratch save folder, the run's preferences, a working copy
+// of the shipped database (the game manager's), fake services, and an engine with tweens that
+// reads its templates from a fixture folder. The flow, objects and economy fixtures share it.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "data/data.h"
+#include "flow/flow.h"
+#include "platform/core/core.h"
+#include "platform/prefs/prefs.h"
+#include "platform/sdk/sdk.h"
+#include "platform/tween/transform_tweens.h"
+#include "tests/support/scratch_dir.h"
+
+namespace sr::testing {
+
+class FlowWorld {
+ public:
+  explicit FlowWorld(std::string_view prefix) : dir(prefix) {}
+
+  void OpenWorld(const std::filesystem::path& assetDir) {
+    prefs = std::make_unique<Prefs>(dir / "prefs.json");
+    Prefs::SetRun(prefs.get());
+    CheckDevice::ResetForTests();
+    CheckDevice::osDescription = [] { return std::string("Linux"); };
+    db = MakeDb();
+    fakes = CreateFakeServices();
+    SetActiveServices(fakes.services.get());
+    EngineConfig config;
+    config.assetDir = assetDir;
+    engine = std::make_unique<Engine>(config);
+    AddTweenSystem(*engine);
+    GameManager::database = db.get();
+  }
+
+  void CloseWorld() {
+    engine.reset();
+    GameManager::database = nullptr;
+    SetActiveServices(nullptr);
+    Prefs::SetRun(nullptr);
+    db.reset();
+    prefs.reset();
+  }
+
+  // Another manager on the same working copy (what the next scene's would read).
+  std::unique_ptr<DbManager> MakeDb() {
+    return std::make_unique<DbManager>(
+        std::make_shared<CustomSQLManager>(dir / "cache.tmp",
+                                           CustomSQLManager::ShippedDatabasePath()),
+        prefs.get());
+  }
+
+  test::ScratchDir dir;
+  std::unique_ptr<Prefs> prefs;
+  std::unique_ptr<DbManager> db;
+  FakeServices fakes;
+  std::unique_ptr<Engine> engine;
+};
+
+}  // namespace sr::testing
