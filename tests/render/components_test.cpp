@@ -7,6 +7,7 @@
 
 #include "platform/log/log.h"
 #include "platform/render/render.h"
+#include "tests/support/scratch_dir.h"
 
 namespace sr {
 namespace {
@@ -257,7 +258,8 @@ TEST_F(RenderComponents, NullRendererKeepsQuadsTexturesAndWritesBackground) {
   engine.Step();
   EXPECT_TRUE(renderer->LastQuads().empty());
 
-  auto path = std::filesystem::temp_directory_path() / "sr_null_shot.png";
+  test::ScratchDir scratch("sr_render");
+  auto path = scratch / "null_shot.png";
   ASSERT_TRUE(renderer->WriteScreenshot(path.string()));
   EXPECT_GT(std::filesystem::file_size(path), 0u);
   auto pixels = renderer->ReadPixels();
@@ -318,9 +320,8 @@ TEST(Screen, SizeFromSettingsWithoutARenderer) {
 }
 
 TEST_F(RenderComponents, RenderersDeclaredInSceneFiles) {
-  auto dir = std::filesystem::temp_directory_path() / "sr_render_scene";
-  std::filesystem::create_directories(dir);
-  auto file = dir / "demo.json";
+  test::ScratchDir scratch("sr_render");
+  auto file = scratch / "demo.json";
   std::ofstream(file) << R"({"objects": [
     {"name": "Ball", "position": [0, 1, 0], "components": [
       {"type": "MeshRenderer", "mesh": "Sphere",
@@ -366,7 +367,6 @@ TEST_F(RenderComponents, RenderersDeclaredInSceneFiles) {
     ASSERT_FALSE(bad.errors.empty());
     EXPECT_NE(bad.errors[0].find("shader"), std::string::npos) << bad.errors[0];
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/core/core.h"
 #include "platform/log/log.h"
 #include "platform/tween/tween.h"
+#include "tests/support/scratch_dir.h"
 
 namespace sr {
 namespace {
@@ -20,13 +21,11 @@ class TweenAnimationTest : public ::testing::Test {
 
   // Loads a scene file written from `json`; returns the load's errors.
   std::vector<std::string> Load(const std::string& json) {
-    auto dir = std::filesystem::temp_directory_path() / "sr_tween_animation_test";
-    std::filesystem::create_directories(dir);
-    auto file = dir / "scene.json";
-    std::ofstream(file) << json;
-    return engine.LoadSceneFileNow(file).errors;
+    scratch.Write("scene.json", json);
+    return engine.LoadSceneFileNow(scratch / "scene.json").errors;
   }
 
+  test::ScratchDir scratch{"sr_tween"};
   Engine engine;
 };
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/log/log.h"
+#include "tests/support/scratch_dir.h"
 #include "ui_fixture.h"
 
 namespace sr {
@@ -172,8 +173,8 @@ TEST_F(UiFixture, ButtonClickReachesABoundOperation) {
       .Register<ClickCounter>("ClickCounter")
       .Operation("Count", &ClickCounter::Count)
       .Operation("Named", &ClickCounter::Named);
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / "ui_button_scene_test.json";
+  test::ScratchDir scratch("sr_ui");
+  const std::filesystem::path file = scratch / "button_scene.json";
   std::ofstream(file) << R"({"objects": [
     {"name": "Manager", "components": [{"type": "ClickCounter"}]},
     {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
@@ -203,7 +204,8 @@ TEST_F(UiFixture, ButtonClickReachesABoundOperation) {
 }
 
 TEST_F(UiFixture, BadScreenFilesAreRefusedWithTheirNames) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "ui_bad_test.json";
+  test::ScratchDir scratch("sr_ui");
+  const std::filesystem::path file = scratch / "bad_screen.json";
   std::ofstream(file) << R"({"objects": [{"name": "Canvas", "components": [
     {"type": "Canvas", "scaleMode": "Stretchy"},
     {"type": "Image", "fillMethod": "Spiral"}]}]})";
