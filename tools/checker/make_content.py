@@ -13,6 +13,7 @@ SCENES = os.path.join(ROOT, "assets", "scenes")
 
 GOOD = ["Person_Good_A", "Person_Good_B", "Person_Good_C", "Person_Good_D"]
 BAD = ["Person_Bad_A", "Person_Bad_B", "Person_Bad_C"]
+# Crates are objectives (only this layer counts them), so auto-aim leaves them alone.
 CRATE_LAYER = "NotPickableInteractive"
 
 
@@ -233,8 +234,9 @@ def main():
                                  person("P2", 1.0, 10.5, 1, after=True)],
                    comments="two people one after the other"))
     # 3: a person and a crate.
-    P.append(phase("3", "BEACH", [person("P1", 0.5, 9.5, 2),
-                                  crate("Crate", -1.0, 10.0, size=0.8)],
+    # Far apart: a web near the crate would go to the person hanging beside it.
+    P.append(phase("3", "BEACH", [person("P1", 1.4, 9.5, 2),
+                                  crate("Crate", -1.4, 10.0, size=0.8)],
                    comments="a person and a falling crate"))
     # 4: a heavy person (three webs).
     P.append(phase("4", "CITY", [person("Heavy", 0.0, 9.5, 3, weight=30)],
