@@ -146,6 +146,22 @@ TEST_F(Scene, TransformWritesTeleportAndInterpolationSmoothsBetweenSteps) {
   EXPECT_GT(shown, simulated - 1.2f / 120);
 }
 
+TEST_F(Scene, GameWritesToAnInterpolatedBodyAreNotUndoneByTheNextFrame) {
+  GameObject& ball = Ball({0, 10, 0});
+  Rigidbody& rb = *ball.GetComponent<Rigidbody>();
+  rb.SetUseGravity(false);
+  rb.SetInterpolation(RigidbodyInterpolation::Interpolate);
+  engine.StepFrames(2);
+  // As a tween does in an update: write the pose between frames.
+  Quat turned = Quat::Euler(0, 90, 0);
+  ball.transform().SetRotation(turned);
+  ball.transform().SetPosition({0, 12, 0});
+  engine.Step();
+  EXPECT_LT(Quat::Angle(rb.rotation(), turned), 0.01f);
+  EXPECT_NEAR(rb.position().y, 12.0f, 1e-4f);
+  EXPECT_LT(Quat::Angle(ball.transform().rotation(), turned), 0.01f);
+}
+
 TEST_F(Scene, KinematicSwitchAndCollidersAddedAtRunTime) {
   Floor();
   GameObject& crate = engine.CreateObject("Crate");

@@ -26,6 +26,11 @@ void PhysicsSystem::BeginFrame() {
   bool steps = ahead + 1e-9 >= k.fixedDeltaTime;
   for (Rigidbody* b : bodies_) {
     if (b->interpolation_ == RigidbodyInterpolation::None) continue;
+    // Game code moved it since our last write (a tween, a teleport): that pose wins.
+    if (b->transform().changeCount() != b->seenChange_) {
+      b->Sync();
+      continue;
+    }
     // Fixed updates see the simulated pose; frames without a step keep interpolating.
     phys::Pose p =
         steps ? b->impl_->currentPose()
