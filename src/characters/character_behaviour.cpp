@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "data/data.h"
+#include "flow/flow.h"
 #include "platform/anim/anim.h"
 #include "platform/haptics/haptics.h"
 #include "platform/log/log.h"
@@ -352,10 +353,7 @@ Sequence CharacterBehaviour::HookTimer() {
 
 // ---- death
 
-void CharacterBehaviour::Vibrate() {
-  Services* s = ActiveServices();
-  if (s && s->haptics && CheckDevice::isNewDevice()) s->haptics->Play(HapticPulse::Failure);
-}
+void CharacterBehaviour::Vibrate() { PlayHapticPulse(HapticPulse::Failure); }
 
 void CharacterBehaviour::EraseWebs() {
   // Each web stuck to the person hides its strands, then its whole pack goes.
