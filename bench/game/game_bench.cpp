@@ -7,9 +7,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "flow/flow.h"
 #include "game/game.h"
 #include "platform/log/log.h"
 
@@ -70,25 +72,44 @@ void BM_AutoplayFiveLevels(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplayFiveLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Level 19 (five phases, heavy people, crates): every frame timed on its own.
+// Level 19 (five phases, heavy people, crates): every frame of play timed on its own, grouped
+// by phase; the figures are those of the phase with the highest mean cost.
 void BM_HeavyLevelFrames(benchmark::State& state) {
-  std::vector<double> us;
+  std::map<int, std::vector<double>> byPhase;
+  std::vector<double> all;
   for (auto _ : state) {
     Run run(18);
-    while (run.director->results.empty() && us.size() < 60 * 60 * 5) {
+    while (run.director->results.empty() && all.size() < 60 * 60 * 5) {
+      sr::GameManager* gm = sr::GameManager::get();
+      const bool playing = gm && gm->areWePlaying && !gm->levelDecided;
+      const int phase = gm ? gm->currentPhaseIndex : -1;
       const auto t0 = std::chrono::steady_clock::now();
       run.Frame();
-      us.push_back(
-          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+      const double us =
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+      if (!playing) continue;
+      byPhase[phase].push_back(us);
+      all.push_back(us);
     }
   }
+  auto mean = [](const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0 : sum / static_cast<double>(v.size());
+  };
+  int heaviest = -1;
+  for (const auto& [phase, v] : byPhase)
+    if (heaviest < 0 || mean(v) > mean(byPhase[heaviest])) heaviest = phase;
+  if (heaviest < 0) return;
+  std::vector<double>& us = byPhase[heaviest];
   std::sort(us.begin(), us.end());
-  if (!us.empty()) {
-    state.counters["frames"] = static_cast<double>(us.size());
-    state.counters["median_us"] = us[us.size() / 2];
-    state.counters["p99_us"] = us[us.size() * 99 / 100];
-    state.counters["max_us"] = us.back();
-  }
+  state.counters["phase"] = heaviest;
+  state.counters["frames"] = static_cast<double>(us.size());
+  state.counters["median_us"] = us[us.size() / 2];
+  state.counters["p99_us"] = us[us.size() * 99 / 100];
+  state.counters["max_us"] = us.back();
+  std::sort(all.begin(), all.end());
+  state.counters["level_p99_us"] = all[all.size() * 99 / 100];
 }
 BENCHMARK(BM_HeavyLevelFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
