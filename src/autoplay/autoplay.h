@@ -21,6 +21,7 @@ class AutoplayBot {
   // Claims without the video ("NoThanks"); after a loss it skips when it may, else retries.
   std::vector<std::string> buttons{"PlayButton", "NoThanks",    "ContinueButton",
                                    "SkipButton", "RetryButton", "CloseButton"};
+  bool throwWebs = true;  // false: presses buttons only (a player who lets everyone fall)
   int framesBetweenTaps = 5;
   float leadSeconds = 0.05f;        // aim where a moving object will be
   float webPixelsPerSecond = 1700;  // how fast webs cross the screen, real time

@@ -39,7 +39,7 @@ void AutoplayBot::Observe() {
   const int64_t frame = input_.frameCount();
   const double now = Time::RealTime();
   if (frame - lastTapFrame_ < framesBetweenTaps) return;
-  if (PressButton(now)) return;
+  if (PressButton(now) || !throwWebs) return;
   Camera* cam = Camera::main();
   if (!cam) return;
   const float w = static_cast<float>(Screen::width());

@@ -171,5 +171,32 @@ TEST_F(TypicalEvent, SaveAPersonWinTheLevelClaimAndGoOn) {
   EXPECT_EQ(director->results[0].coins, earned + reward);
 }
 
+// Nobody caught: the lose panel, retried by its button (same level, nothing credited), and
+// from the third failure in a row the free skip moves on to the next level.
+TEST_F(TypicalEvent, LostLevelsAreRetriedThenSkippedByTheirButtons) {
+  bot = std::make_unique<AutoplayBot>(session->input());
+  bot->throwWebs = false;
+  ASSERT_TRUE(Until([&] { return GameManager::get() != nullptr; }, 900));
+  const int fake = GameManager::get()->currentFakeLevelIndex;
+  const int coins = StoredCoins();
+  ASSERT_TRUE(Until([&] { return director->results.size() == 2; }, 60 * 120));
+  for (const LevelResult& r : director->results) {
+    EXPECT_FALSE(r.won);
+    EXPECT_EQ(r.webs, 0);
+    EXPECT_EQ(r.number, fake + 1);  // the same level again
+  }
+  EXPECT_EQ(Counter(keys::CurrentFakeLevel), fake);
+  EXPECT_EQ(StoredCoins(), coins);
+  // The third loss offers the skip, which the bot takes.
+  ASSERT_TRUE(Until(
+      [&] {
+        GameManager* gm = GameManager::get();
+        return gm && gm->currentFakeLevelIndex == fake + 1 && director->results.size() == 3;
+      },
+      60 * 120));
+  EXPECT_EQ(Counter(keys::CurrentFakeLevel), fake + 1);
+  EXPECT_EQ(StoredCoins(), coins);
+}
+
 }  // namespace
 }  // namespace sr

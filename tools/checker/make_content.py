@@ -150,7 +150,17 @@ def phase(name, ambient, objects, floor=True, **view):
     night = False
     children = [{"name": "Scenery", "layer": "Scenery",
                  "children": SCENERY.get(ambient, city)(seed, night)}]
-    if floor:
+    people = [o for o in objects if o.get("template") in GOOD + BAD]
+    others = [o for o in objects if o not in people and o.get("layer") == CRATE_LAYER]
+    open_sky = bool(people) and not others and all(
+        p["components"][1]["isFallingChar"] for p in people)
+    if floor and open_sky:
+        # Only falling people: the street is drawn but does not catch them; one who falls out
+        # of the bottom of the view loses the level.
+        children.append(box("Floor", [0, -0.25, 0], [5.4, 0.5, 2.0], "#55555E"))
+        for p in people:
+            p["components"][2]["loseIfGoesOffScreen"] = True
+    elif floor:
         children.append(solid("Floor", [0, -0.25, 0], [5.4, 0.5, 2.0], "#55555E"))
     children += objects
     root = {"name": "Phase_" + name, "active": False, "components": [lv], "children": children}
