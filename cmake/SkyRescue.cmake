@@ -2,6 +2,11 @@
 include(GoogleTest)
 
 set(SR_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# g++ 12 at -O3 reports std::string concatenation as overlapping copies (a known false
+# positive of its -Wrestrict); the release build would drown in it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND SR_WARNINGS -Wno-restrict)
+endif()
 if(SR_WERROR)
   list(APPEND SR_WARNINGS -Werror)
 endif()
