@@ -1,7 +1,5 @@
 #include "characters_fixture.h"
 
-#include <unistd.h>
-
 #include <fstream>
 
 #include "economy/economy.h"
@@ -22,11 +20,6 @@ void WriteFile(const std::filesystem::path& p, const std::string& text) {
 }  // namespace
 
 void CharactersTest::SetUp() {
-  dir = std::filesystem::temp_directory_path() /
-        ("sr_characters_" + std::to_string(::getpid()) + "_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
   // The shipped people, a phase block and a bubble.
   assets = dir / "assets";
   std::filesystem::create_directories(assets / "templates");
@@ -39,20 +32,9 @@ void CharactersTest::SetUp() {
             R"({"name": "Phase_Chars", "active": false, "components": [{"type": "LevelView"}]})");
   WriteFile(assets / "templates" / "Bubble.json",
             R"({"name": "Bubble", "components": [{"type": "EmojiBubbleView"}]})");
-  prefs = std::make_unique<Prefs>(dir / "prefs.json");
-  Prefs::SetRun(prefs.get());
-  CheckDevice::ResetForTests();
-  CheckDevice::osDescription = [] { return std::string("Linux"); };
-  db = std::make_unique<DbManager>(std::make_shared<CustomSQLManager>(
-                                       dir / "cache.tmp", CustomSQLManager::ShippedDatabasePath()),
-                                   prefs.get());
-  fakes = CreateFakeServices();
-  SetActiveServices(fakes.services.get());
-  EngineConfig config;
-  config.assetDir = assets;
-  engine = std::make_unique<Engine>(config);
+  // The people's scene runs no tweens.
+  OpenWorld(assets, false);
   engine->AddSystem<InputSystem>(input);
-  GameManager::database = db.get();
   ComponentRegistry& r = engine->registry();
   RegisterPhysicsComponents(r);
   RegisterRenderComponents(r);
@@ -66,13 +48,7 @@ void CharactersTest::SetUp() {
 }
 
 void CharactersTest::TearDown() {
-  engine.reset();
-  GameManager::database = nullptr;
-  SetActiveServices(nullptr);
-  Prefs::SetRun(nullptr);
-  db.reset();
-  prefs.reset();
-  std::filesystem::remove_all(dir);
+  CloseWorld();
 }
 
 void CharactersTest::BuildGameScene() {

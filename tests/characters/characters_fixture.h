@@ -19,6 +19,7 @@
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/sdk.h"
+#include "tests/flow/flow_world.h"
 #include "web/web.h"
 
 namespace sr::testing {
@@ -65,8 +66,9 @@ class FakeWorld : public Component,
 
 class FakeRear : public Component, public HookRearObject {};
 
-class CharactersTest : public ::testing::Test {
+class CharactersTest : public ::testing::Test, public FlowWorld {
  public:
+  CharactersTest() : FlowWorld("sr_characters") {}
   void SetUp() override;
   void TearDown() override;
 
@@ -92,11 +94,7 @@ class CharactersTest : public ::testing::Test {
   // Game seconds at the current game speed.
   void Seconds(float s);
 
-  std::filesystem::path dir, assets;
-  std::unique_ptr<Prefs> prefs;
-  std::unique_ptr<DbManager> db;
-  FakeServices fakes;
-  std::unique_ptr<Engine> engine;
+  std::filesystem::path assets;
   Input input;
   bool withShooter = false;  // the game scene gets a ShooterManager with the classic web
   ShooterManager* shooter = nullptr;

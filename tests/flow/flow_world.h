@@ -1,6 +1,7 @@
 // What a game-flow test runs in: a scratch save folder, the run's preferences, a working copy
 // of the shipped database (the game manager's), fake services, and an engine with tweens that
-// reads its templates from a fixture folder. The flow, objects and economy fixtures share it.
+// reads its templates from a fixture folder. The flow, objects, services and characters
+// fixtures share it.
 #pragma once
 
 #include <filesystem>
@@ -22,7 +23,8 @@ class FlowWorld {
  public:
   explicit FlowWorld(std::string_view prefix) : dir(prefix) {}
 
-  void OpenWorld(const std::filesystem::path& assetDir) {
+  // With `tweens` false the engine gets no tween system (the characters scene runs without).
+  void OpenWorld(const std::filesystem::path& assetDir, bool tweens = true) {
     prefs = std::make_unique<Prefs>(dir / "prefs.json");
     Prefs::SetRun(prefs.get());
     CheckDevice::ResetForTests();
@@ -33,7 +35,7 @@ class FlowWorld {
     EngineConfig config;
     config.assetDir = assetDir;
     engine = std::make_unique<Engine>(config);
-    AddTweenSystem(*engine);
+    if (tweens) AddTweenSystem(*engine);
     GameManager::database = db.get();
   }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "platform/sdk/sdk.h"
 #include "platform/tween/tween.h"
 #include "services/services.h"
+#include "tests/flow/flow_world.h"
 
 namespace sr::testing {
 
@@ -45,28 +45,14 @@ class RecordingRewardListener : public Component, public VideoRewardListener {
   }
 };
 
-class ServicesTest : public ::testing::Test {
+class ServicesTest : public ::testing::Test, public FlowWorld {
  public:
+  ServicesTest() : FlowWorld("sr_services") {}
+
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("sr_services_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    prefs = std::make_unique<Prefs>(dir / "prefs.json");
-    Prefs::SetRun(prefs.get());
-    CheckDevice::ResetForTests();
-    CheckDevice::osDescription = [] { return std::string("Linux"); };
-    db = MakeDb();
-    fakes = CreateFakeServices();
+    OpenWorld(assetDir);
     fakes.ads->SetAvailable(true);
-    SetActiveServices(fakes.services.get());
-    EngineConfig config;
-    config.assetDir = assetDir;
-    engine = std::make_unique<Engine>(config);
-    AddTweenSystem(*engine);
     engine->AddSystem<ServicesSystem>(*fakes.services);
-    GameManager::database = db.get();
     RegisterServicesComponents(engine->registry());
     GameObject& kept = CreateGameObject("Services Manager");
     ads = &kept.AddComponent<VardoAdsManager>();
@@ -75,15 +61,7 @@ class ServicesTest : public ::testing::Test {
     BuildScene();
   }
 
-  void TearDown() override {
-    engine.reset();
-    GameManager::database = nullptr;
-    SetActiveServices(nullptr);
-    Prefs::SetRun(nullptr);
-    db.reset();
-    prefs.reset();
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { CloseWorld(); }
 
   // A scene with the currency manager and a reward listener.
   virtual void BuildScene() {
@@ -94,22 +72,11 @@ class ServicesTest : public ::testing::Test {
     engine->Step();
   }
 
-  std::unique_ptr<DbManager> MakeDb() {
-    return std::make_unique<DbManager>(
-        std::make_shared<CustomSQLManager>(dir / "cache.tmp",
-                                           CustomSQLManager::ShippedDatabasePath()),
-        prefs.get());
-  }
   // A fresh reader of the database file: what a restart would see.
   int StoredCoins() { return MakeDb()->coins().amount; }
   void Seconds(float s) { engine->StepFrames(static_cast<int>(s * 60.0f + 0.5f)); }
 
   std::filesystem::path assetDir = SR_ASSET_DIR;
-  std::filesystem::path dir;
-  std::unique_ptr<Prefs> prefs;
-  std::unique_ptr<DbManager> db;
-  FakeServices fakes;
-  std::unique_ptr<Engine> engine;
   VardoAdsManager* ads = nullptr;
   RecordingRewardListener* listener = nullptr;
 };
