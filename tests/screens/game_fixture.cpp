@@ -1,31 +1,12 @@
 #include "game_fixture.h"
 
-#include <unistd.h>
-
 #include "platform/tween/transform_tweens.h"
 #include "platform/tween/tween_animation.h"
 
 namespace sr::testing {
 
 void GameSceneTest::SetUp() {
-  dir = std::filesystem::temp_directory_path() /
-        ("sr_screens_" + std::to_string(::getpid()) + "_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  prefs = std::make_unique<Prefs>(dir / "prefs.json");
-  Prefs::SetRun(prefs.get());
-  CheckDevice::ResetForTests();
-  CheckDevice::osDescription = [] { return std::string("Linux"); };
-  db = std::make_unique<DbManager>(std::make_shared<CustomSQLManager>(
-                                       dir / "cache.tmp", CustomSQLManager::ShippedDatabasePath()),
-                                   prefs.get());
-  fakes = CreateFakeServices();
-  SetActiveServices(fakes.services.get());
-  EngineConfig config;
-  config.assetDir = SR_ASSET_DIR;
-  engine = std::make_unique<Engine>(config);
-  AddTweenSystem(*engine);
+  OpenWorld(SR_ASSET_DIR);
   engine->AddSystem<InputSystem>(input);
   engine->AddSystem<ServicesSystem>(*fakes.services);
   ui = &engine->AddSystem<UiSystem>(renderer(), &input);
@@ -34,7 +15,6 @@ void GameSceneTest::SetUp() {
   if (renderer()) engine->AddSystem<RenderSystem>(renderer());
   AudioSystem::Get().StopAll();
   AudioSystem::Get().ClearPlayed();
-  GameManager::database = db.get();
   LayerMask::SetLayerName(8, "CharacterObjective");
   LayerMask::SetLayerName(9, "NotPickableInteractive");
   LayerMask::SetLayerName(10, "PickableNotObjective");
@@ -61,13 +41,7 @@ void GameSceneTest::SetUp() {
 }
 
 void GameSceneTest::TearDown() {
-  engine.reset();
-  GameManager::database = nullptr;
-  SetActiveServices(nullptr);
-  Prefs::SetRun(nullptr);
-  db.reset();
-  prefs.reset();
-  std::filesystem::remove_all(dir);
+  CloseWorld();
 }
 
 void GameSceneTest::BuildGameScene() {

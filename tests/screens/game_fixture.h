@@ -24,6 +24,7 @@
 #include "presentation/presentation.h"
 #include "screens/screens.h"
 #include "services/services.h"
+#include "tests/flow/flow_world.h"
 
 namespace sr::testing {
 
@@ -35,8 +36,9 @@ class ScreenFakeObject : public InteractiveObject {
   }
 };
 
-class GameSceneTest : public ::testing::Test {
+class GameSceneTest : public ::testing::Test, public FlowWorld {
  public:
+  GameSceneTest() : FlowWorld("sr_screens") {}
   void SetUp() override;
   void TearDown() override;
 
@@ -66,11 +68,6 @@ class GameSceneTest : public ::testing::Test {
   std::vector<std::string> Played() const;
   int CountPlayed(const std::string& clip) const;
 
-  std::filesystem::path dir;
-  std::unique_ptr<Prefs> prefs;
-  std::unique_ptr<DbManager> db;
-  FakeServices fakes;
-  std::unique_ptr<Engine> engine;
   Input input;
   UiSystem* ui = nullptr;
   GameManager* gm = nullptr;
