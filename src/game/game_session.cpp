@@ -8,6 +8,7 @@
 #include "economy/economy.h"
 #include "flow/flow.h"
 #include "game/game.h"
+#include "hazards/hazards.h"
 #include "objects/objects.h"
 #include "platform/anim/anim.h"
 #include "platform/audio/audio.h"
@@ -65,6 +66,7 @@ void RegisterGameComponents(ComponentRegistry& r) {
   RegisterEconomyComponents(r);
   RegisterWebComponents(r);
   RegisterCharactersComponents(r);
+  RegisterHazardsComponents(r);
   RegisterPresentationComponents(r);
   RegisterServicesComponents(r);
   RegisterResultsComponents(r);

@@ -1,0 +1,20 @@
+// Level hazards and set pieces: vehicles, holes and patches, bomb sequences, robbers' loot,
+// drones, animals, rescue props and the minor props of the phase templates.
+#pragma once
+
+namespace sr {
+
+class ComponentRegistry;
+
+// Registers every component of the module with its settings and the operations scene
+// events call.
+void RegisterHazardsComponents(ComponentRegistry& r);
+
+// One per area; each lives in its register_<area>.cpp.
+void RegisterVehicleComponents(ComponentRegistry& r);
+void RegisterHoleComponents(ComponentRegistry& r);
+void RegisterBombComponents(ComponentRegistry& r);
+void RegisterLootComponents(ComponentRegistry& r);
+void RegisterSetPieceComponents(ComponentRegistry& r);
+
+}  // namespace sr

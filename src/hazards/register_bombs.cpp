@@ -1,0 +1,7 @@
+#include "hazards/hazards.h"
+
+namespace sr {
+
+void RegisterBombComponents(ComponentRegistry& /*r*/) {}
+
+}  // namespace sr

@@ -1,0 +1,13 @@
+#include "hazards/hazards.h"
+
+namespace sr {
+
+void RegisterHazardsComponents(ComponentRegistry& r) {
+  RegisterVehicleComponents(r);
+  RegisterHoleComponents(r);
+  RegisterBombComponents(r);
+  RegisterLootComponents(r);
+  RegisterSetPieceComponents(r);
+}
+
+}  // namespace sr

@@ -1,0 +1,7 @@
+#include "hazards/hazards.h"
+
+namespace sr {
+
+void RegisterSetPieceComponents(ComponentRegistry& /*r*/) {}
+
+}  // namespace sr

@@ -1,0 +1,7 @@
+#include "hazards/hazards.h"
+
+namespace sr {
+
+void RegisterVehicleComponents(ComponentRegistry& /*r*/) {}
+
+}  // namespace sr
