@@ -157,8 +157,10 @@ class StartupLoader : public Component {
 
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
+  void Disconnect();
   std::shared_ptr<AsyncLoad> load_;
   double started_ = 0;
   bool sdkReady_ = false;

@@ -7,7 +7,11 @@ namespace sr {
 void StartupLoader::Start() {
   started_ = Time::RealTime();
   if (Services* s = ActiveServices(); s && s->publisher) {
-    readyConnection_ = s->publisher->onReady.Connect([this] { sdkReady_ = true; });
+    // The upgrade and the reset reload scenes, so the loader may be gone when the SDK
+    // answers: the handler holds a handle, and the connection ends with the loader.
+    readyConnection_ = s->publisher->onReady.Connect([self = Ref<StartupLoader>(this)] {
+      if (StartupLoader* loader = self.Get()) loader->sdkReady_ = true;
+    });
     s->publisher->Initialize();
   } else {
     sdkReady_ = true;
@@ -31,11 +35,19 @@ void StartupLoader::Update() {
   }
   if (load_->progress() >= 0.9f && waited >= minShow && (sdkReady_ || waited >= maxWait)) {
     if (!sdkReady_) LogWarning("Publisher SDK not ready after {} s: starting anyway", maxWait);
-    if (Services* s = ActiveServices(); s && s->publisher && readyConnection_ >= 0)
-      s->publisher->onReady.Disconnect(readyConnection_);
-    readyConnection_ = -1;
+    Disconnect();
     load_->allowSceneActivation = true;
   }
+}
+
+void StartupLoader::OnDestroy() {
+  Disconnect();
+}
+
+void StartupLoader::Disconnect() {
+  if (Services* s = ActiveServices(); s && s->publisher && readyConnection_ >= 0)
+    s->publisher->onReady.Disconnect(readyConnection_);
+  readyConnection_ = -1;
 }
 
 }  // namespace sr
