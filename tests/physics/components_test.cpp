@@ -94,6 +94,30 @@ TEST_F(Scene, TriggerCallbacksReachTheBodyOfAChildCollider) {
   EXPECT_EQ(part.GetComponent<Collider>()->attachedRigidbody(), &rb);
 }
 
+// Physics calls only the components whose type overrides a contact callback; a type that
+// inherits the override from a base of its own must still hear it.
+struct InheritedListener : Listener {
+  int frames = 0;
+  void Update() override { ++frames; }
+};
+
+TEST_F(Scene, ContactsReachInheritedOverridesAndOnlyThoseCallbacks) {
+  Floor();
+  GameObject& ball = Ball({0, 2, 0});
+  InheritedListener& heard = ball.AddComponent<InheritedListener>();
+  struct TriggerOnly : Component {
+    int enters = 0;
+    void OnTriggerEnter(Collider&) override { ++enters; }
+  };
+  TriggerOnly& triggerOnly = ball.AddComponent<TriggerOnly>();
+  EXPECT_TRUE(triggerOnly.Handles(kHandlesTriggerEnter));
+  EXPECT_FALSE(triggerOnly.Handles(kHandlesCollisionEnter | kHandlesCollisionStay));
+  engine.StepFrames(180);
+  EXPECT_EQ(heard.enter, 1);
+  EXPECT_GT(heard.stay, 100);
+  EXPECT_EQ(triggerOnly.enters, 0);
+}
+
 TEST_F(Scene, DisablingEndsContactWithExitDestroyingEndsItSilently) {
   Floor();
   GameObject& a = Ball({-2, 0.5f, 0});

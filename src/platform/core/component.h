@@ -46,6 +46,8 @@ class Component : public EngineObject {
   const std::string& name() const { return owner_->name(); }
   bool CompareTag(std::string_view t) const { return owner_->CompareTag(t); }
   const ComponentType& type() const { return *type_; }
+  // Whether the type overrides what the bit names (a PhaseBit of registry.h).
+  bool Handles(uint32_t bit) const { return (phaseMask_ & bit) != 0; }
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool e);

@@ -48,6 +48,13 @@ enum PhaseBit : uint32_t {
   kPhaseUpdate = 1u << 1,
   kPhaseLateUpdate = 1u << 2,
   kPhaseAfterAllUpdates = 1u << 3,
+  // Contact callbacks a type overrides: physics calls only those components.
+  kHandlesCollisionEnter = 1u << 4,
+  kHandlesCollisionStay = 1u << 5,
+  kHandlesCollisionExit = 1u << 6,
+  kHandlesTriggerEnter = 1u << 7,
+  kHandlesTriggerStay = 1u << 8,
+  kHandlesTriggerExit = 1u << 9,
 };
 
 template <class T>
@@ -60,6 +67,17 @@ constexpr uint32_t PhaseMaskOf() {
     m |= kPhaseLateUpdate;
   if constexpr (!std::is_same_v<decltype(&T::AfterAllUpdates), void (Component::*)()>)
     m |= kPhaseAfterAllUpdates;
+  using OnCollision = void (Component::*)(const Collision&);
+  using OnTrigger = void (Component::*)(Collider&);
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), OnCollision>)
+    m |= kHandlesCollisionEnter;
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionStay), OnCollision>)
+    m |= kHandlesCollisionStay;
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionExit), OnCollision>)
+    m |= kHandlesCollisionExit;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), OnTrigger>) m |= kHandlesTriggerEnter;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), OnTrigger>) m |= kHandlesTriggerStay;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), OnTrigger>) m |= kHandlesTriggerExit;
   return m;
 }
 

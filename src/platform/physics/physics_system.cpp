@@ -63,20 +63,55 @@ void PhysicsSystem::WriteInterpolated(float alpha) {
 
 namespace {
 
-// Every component on the collider's object, then on its body's object when that differs.
+// The components on the collider's object, then on its body's object when that differs,
+// that override the callback named by bit. Most pairs touch objects none of whose
+// components listen, so nothing is built for them.
 template <class Fn>
-void ForReceivers(Collider& c, Fn&& fn) {
+void ForReceivers(Collider& c, uint32_t bit, Fn&& fn) {
   GameObject* objects[2] = {&c.gameObject(), nullptr};
   if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != objects[0])
     objects[1] = &rb->gameObject();
   for (GameObject* o : objects) {
     if (!o || !o->activeInHierarchy()) continue;
-    for (size_t i = 0; i < o->componentCount(); ++i) fn(o->componentAt(i));
+    for (size_t i = 0; i < o->componentCount(); ++i) {
+      Component& comp = o->componentAt(i);
+      if (comp.Handles(bit)) fn(comp);
+    }
   }
 }
 
+bool AnyReceiver(Collider& c, uint32_t bit) {
+  bool any = false;
+  ForReceivers(c, bit, [&](Component&) { any = true; });
+  return any;
+}
+
+uint32_t TriggerBit(phys::PairEvent e) {
+  switch (e) {
+    case phys::PairEvent::Enter:
+      return kHandlesTriggerEnter;
+    case phys::PairEvent::Stay:
+      return kHandlesTriggerStay;
+    case phys::PairEvent::Exit:
+      break;
+  }
+  return kHandlesTriggerExit;
+}
+
+uint32_t CollisionBit(phys::PairEvent e) {
+  switch (e) {
+    case phys::PairEvent::Enter:
+      return kHandlesCollisionEnter;
+    case phys::PairEvent::Stay:
+      return kHandlesCollisionStay;
+    case phys::PairEvent::Exit:
+      break;
+  }
+  return kHandlesCollisionExit;
+}
+
 void SendTrigger(Collider& self, Collider& other, phys::PairEvent e) {
-  ForReceivers(self, [&](Component& comp) {
+  ForReceivers(self, TriggerBit(e), [&](Component& comp) {
     switch (e) {
       case phys::PairEvent::Enter:
         comp.OnTriggerEnter(other);
@@ -92,6 +127,8 @@ void SendTrigger(Collider& self, Collider& other, phys::PairEvent e) {
 }
 
 void SendCollision(Collider& self, Collider& other, const phys::PairEventData& d, bool selfIsA) {
+  const uint32_t bit = CollisionBit(d.event);
+  if (!AnyReceiver(self, bit)) return;
   Collision c;
   c.collider = &other;
   c.rigidbody = other.attachedRigidbody();
@@ -111,7 +148,7 @@ void SendCollision(Collider& self, Collider& other, const phys::PairEventData& d
     p.otherCollider = &other;
     c.impulse += p.normal * d.points[i].impulse;
   }
-  ForReceivers(self, [&](Component& comp) {
+  ForReceivers(self, bit, [&](Component& comp) {
     switch (d.event) {
       case phys::PairEvent::Enter:
         comp.OnCollisionEnter(c);
