@@ -531,6 +531,10 @@ bool HookBehaviour::IsHolding() const {
   return !broken && activeJoint && attachedObject;
 }
 
+bool HookBehaviour::IsStuck() const {
+  return hasImpacted && !broken && (stuckToScenery_ || (attachedObject && activeJoint));
+}
+
 bool HookBehaviour::IsSpent() const {
   return hasImpacted && (broken || stuckToScenery_ || trapped_ || !activeJoint);
 }

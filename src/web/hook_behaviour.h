@@ -142,6 +142,8 @@ class HookBehaviour : public WebHook {
   // True once the web can be cleared without changing the game: it retracts, stuck to
   // scenery, hit a trap, broke, or its joint is gone.
   bool IsSpent() const;
+  // True while the end sticks to something (an object it holds, or scenery): the splat shows.
+  bool IsStuck() const;
 
  private:
   HookWobbleEffect* wobble() const;

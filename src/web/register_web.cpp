@@ -76,7 +76,10 @@ void RegisterWebComponents(ComponentRegistry& r) {
 
   r.Register<WebLook>("WebLook")
       .Field("pattern", &WebLook::pattern)
-      .Field("tiling", &WebLook::tiling);
+      .Field("tiling", &WebLook::tiling)
+      .Field("minWidth", &WebLook::minWidth)
+      .Field("edgeShade", &WebLook::edgeShade)
+      .Field("splatSize", &WebLook::splatSize);
 
   r.Register<WebDeformation>("WebDeformation")
       .Field("springForce", &WebDeformation::springForce)

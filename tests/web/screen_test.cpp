@@ -1,11 +1,14 @@
 // A person-like figure held by two webs, drawn by the GL back end (Xvfb with Mesa under
 // ctest) and written to web_held_figure.png.
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "platform/anim/anim.h"
 #include "platform/render/render.h"
 #include "platform/window/window.h"
 #include "tests/support/gl_screen.h"
+#include "web/web.h"
 #include "web_fixture.h"
 
 namespace sr::testing {
@@ -54,6 +57,8 @@ TEST_F(WebScreenTest, AFigureHeldByTwoWebs) {
   ASSERT_TRUE(UntilImpact(b));
   ASSERT_EQ(person.supportedWeight, 20);
   SetBodyKinematic(body, false);  // let it hang on the ropes
+  // Seen from the game's camera distance, so widths in pixels are the game's at 540x960.
+  Camera::main()->transform().SetPosition({0, 0.6f, -8.6f});
   for (int i = 0; i < 90; ++i) Frame();
   ASSERT_TRUE(ViewJoint(a->activeJoint).exists);
   ASSERT_TRUE(ViewJoint(b->activeJoint).exists);
@@ -71,17 +76,52 @@ TEST_F(WebScreenTest, AFigureHeldByTwoWebs) {
   for (size_t i = 0; i < px.size(); i += 4 * 7)
     colours.insert(px[i] << 16 | px[i + 1] << 8 | px[i + 2]);
   EXPECT_GT(colours.size(), 4u) << "not blank";
-  // Each web line is drawn (near white) halfway along its rope.
+  // Each web reads as a ribbon halfway along its rope: across the line, at least 4 px
+  // differ from the sky, the core is near white (the skin's colour) and the outer pixels are
+  // darker in the same hue.
+  const test::Rgb sky = test::PixelAt(*gl.renderer, px, {20, 20});
+  auto differs = [&](test::Rgb p) {
+    return std::abs(p.r - sky.r) + std::abs(p.g - sky.g) + std::abs(p.b - sky.b) > 60;
+  };
   for (HookBehaviour* h : {a, b}) {
-    const Vec3 from = h->pack->hookOrigin->transform().position();
-    const Vec3 mid = Vec3::Lerp(from, h->transform().position(), 0.5f);
-    int bright = 0;
-    const Vec2 s = ToScreen(mid);
-    for (int dx = -4; dx <= 4; ++dx) {
-      test::Rgb p = test::PixelAt(*gl.renderer, px, {s.x + dx, s.y});
-      if (p.r > 200 && p.g > 200 && p.b > 200) ++bright;
+    const Vec2 from = ToScreen(h->pack->hookOrigin->transform().position());
+    const Vec2 to = ToScreen(h->transform().position());
+    const Vec2 mid = (from + to) * 0.5f;
+    const Vec2 along = (to - from).Normalized();
+    const Vec2 across{-along.y, along.x};
+    std::vector<test::Rgb> run;
+    for (float t = -12; t <= 12; t += 1) {
+      const test::Rgb p = test::PixelAt(*gl.renderer, px, mid + across * t);
+      if (differs(p))
+        run.push_back(p);
+      else if (!run.empty() && t > 0)
+        break;
     }
-    EXPECT_GT(bright, 0) << "web line at " << s.x << ", " << s.y;
+    ASSERT_GE(run.size(), 4u) << "ribbon across " << mid.x << ", " << mid.y;
+    const test::Rgb core = run[run.size() / 2];
+    EXPECT_GT(std::min({core.r, core.g, core.b}), 190) << "core at " << mid.x << ", " << mid.y;
+    const test::Rgb edge =
+        run.front().r + run.front().g < run.back().r + run.back().g ? run.front() : run.back();
+    EXPECT_LT(edge.r + edge.g + edge.b, core.r + core.g + core.b - 120) << "edge darker";
+    EXPECT_LT(std::max({edge.r, edge.g, edge.b}) - std::min({edge.r, edge.g, edge.b}), 40)
+        << "edge in the skin's (white) hue, not the sky's";
+  }
+  // A splat where each web sticks: light and dark web pixels round the web end.
+  for (HookBehaviour* h : {a, b}) {
+    ASSERT_TRUE(h->IsStuck());
+    WebLook* look = h->gameObject().GetComponent<WebLook>();
+    ASSERT_TRUE(look && look->splat() && look->splat()->activeInHierarchy());
+    const Vec2 end = ToScreen(h->transform().position());
+    int light = 0, dark = 0;
+    for (int dy = -14; dy <= 14; ++dy)
+      for (int dx = -14; dx <= 14; ++dx) {
+        const test::Rgb p = test::PixelAt(*gl.renderer, px, end + Vec2{1.0f * dx, 1.0f * dy});
+        const int lo = std::min({p.r, p.g, p.b}), hi = std::max({p.r, p.g, p.b});
+        if (lo > 215) ++light;
+        if (hi - lo < 25 && hi < 140) ++dark;
+      }
+    EXPECT_GT(light, 40) << "splat core at " << end.x << ", " << end.y;
+    EXPECT_GT(dark, 30) << "splat rim at " << end.x << ", " << end.y;
   }
   // The shirt shows where the figure hangs.
   const Bounds fb = figure.bounds();

@@ -186,8 +186,7 @@ TEST_F(WebTest, EachSkinHasItsOwnLook) {
     EXPECT_TRUE(LineEnabled(hook)) << skin;
     WebLook* look = hook.GetComponent<WebLook>();
     ASSERT_NE(look, nullptr) << skin;
-    EXPECT_TRUE(look->pattern == "Plain" || !WebLook::PatternPixels(look->pattern).empty())
-        << skin << " " << look->pattern;
+    EXPECT_TRUE(WebLook::KnownPattern(look->pattern)) << skin << " " << look->pattern;
   }
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end()) << "every skin its own colour";
