@@ -8,7 +8,7 @@ namespace {
 class AudioSources : public ::testing::Test {
  protected:
   AudioSources() {
-    AudioSystem::Install(std::make_unique<AudioSystem>());
+    AudioSystem::Install(std::make_unique<AudioSystem>(std::make_unique<SilentAudioDevice>(true)));
     RegisterAudioComponents(engine.registry());
     engine.AddSystem<AudioFrameSystem>();
   }

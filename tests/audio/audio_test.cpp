@@ -31,7 +31,7 @@ TEST(AudioDb, ConversionBothWays) {
 }
 
 TEST(AudioMixer, VolumeParameterScalesTheMix) {
-  AudioSystem audio;
+  AudioSystem audio(std::make_unique<SilentAudioDevice>(true));
   auto& device = static_cast<SilentAudioDevice&>(audio.device());
   ClipRef clip = Constant("tone", 0.5f, 1.0f);
   audio.Play({.clip = clip, .mixer = "Sfx"});
@@ -103,6 +103,30 @@ TEST(AudioSystem, OneShotsEndLoopsContinueSourcesStop) {
   audio.Stop(shot);
   EXPECT_TRUE(audio.IsPlaying(reuse));
   EXPECT_EQ(audio.activeVoices(), 2);
+}
+
+// Headless the samples are never mixed; voices still end on the frame a mix would end them.
+TEST(AudioSystem, WithoutMixingVoicesEndOnTheFramesAMixEndsThem) {
+  struct Case {
+    float seconds, pitch;
+    bool loop;
+  };
+  for (Case c : {Case{0.1f, 1, false}, Case{0.25f, 2, false}, Case{0.33f, 0.5f, false},
+                 Case{0.1f, 1.3f, true}, Case{0.0f, 1, false}}) {
+    AudioSystem mixed(std::make_unique<SilentAudioDevice>(true));
+    AudioSystem advanced;
+    ASSERT_FALSE(advanced.device().wantsSamples());
+    VoiceHandle a =
+        mixed.Play({.clip = Constant("a", 0.3f, c.seconds), .pitch = c.pitch, .loop = c.loop});
+    VoiceHandle b =
+        advanced.Play({.clip = Constant("a", 0.3f, c.seconds), .pitch = c.pitch, .loop = c.loop});
+    for (int frame = 0; frame < 60; ++frame) {
+      mixed.Update(1.0 / 60);
+      advanced.Update(1.0 / 60);
+      ASSERT_EQ(mixed.IsPlaying(a), advanced.IsPlaying(b))
+          << c.seconds << " " << c.pitch << " frame " << frame;
+    }
+  }
 }
 
 TEST(AudioSystem, PitchChangesPlaybackLength) {

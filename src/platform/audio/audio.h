@@ -105,18 +105,27 @@ class AudioDevice {
   // Interleaved stereo frames the device wants now for a frame of `dt` real seconds.
   virtual int FramesWanted(double dt) = 0;
   virtual void Submit(const float* stereo, int frames) = 0;
+  // False when the samples would be thrown away unheard: voices then only advance.
+  virtual bool wantsSamples() const { return true; }
+  // Stands for Submit when the device wants no samples.
+  virtual void Skip(int /*frames*/) {}
 };
 
-// The headless device: discards the samples but keeps their peak so tests can hear them.
+// The headless device. It records nothing itself (the system keeps what played); made with
+// `mixes` it takes the mixed samples and keeps their peak, so tests can hear the mix.
 class SilentAudioDevice final : public AudioDevice {
  public:
+  explicit SilentAudioDevice(bool mixes = false) : mixes_(mixes) {}
   bool silent() const override { return true; }
+  bool wantsSamples() const override { return mixes_; }
+  void Skip(int frames) override;
   int FramesWanted(double dt) override;
   void Submit(const float* stereo, int frames) override;
   float lastPeak() const { return lastPeak_; }
   int64_t framesSubmitted() const { return framesSubmitted_; }
 
  private:
+  bool mixes_;
   double carry_ = 0;
   float lastPeak_ = 0;
   int64_t framesSubmitted_ = 0;
@@ -162,6 +171,7 @@ class AudioSystem {
   void Update(double dt);
   // Mixes `frames` interleaved stereo frames into `out` (overwritten) and advances the voices.
   void Mix(float* out, int frames);
+  void Advance(int frames);
   double time() const { return time_; }
 
   const std::vector<PlayRecord>& played() const { return played_; }

@@ -48,6 +48,11 @@ void SilentAudioDevice::Submit(const float* stereo, int frames) {
   framesSubmitted_ += frames;
 }
 
+void SilentAudioDevice::Skip(int frames) {
+  lastPeak_ = 0;
+  framesSubmitted_ += frames;
+}
+
 namespace {
 std::unique_ptr<AudioSystem>& Installed() {
   static std::unique_ptr<AudioSystem> system;
@@ -174,9 +179,32 @@ void AudioSystem::Update(double dt) {
   if (dt > 0) time_ += dt;
   int frames = device_->FramesWanted(dt);
   if (frames <= 0) return;
+  if (!device_->wantsSamples()) {
+    Advance(frames);
+    device_->Skip(frames);
+    return;
+  }
   scratch_.resize(static_cast<size_t>(frames) * 2);
   Mix(scratch_.data(), frames);
   device_->Submit(scratch_.data(), frames);
+}
+
+void AudioSystem::Advance(int frames) {
+  for (Voice& v : voices_) {
+    if (!v.active || frames <= 0) continue;
+    const double len = static_cast<double>(v.clip->samples.size());
+    const double step = v.pitch * double(v.clip->sampleRate) / kAudioSampleRate;
+    // A mix ends a voice at the first sample of a block that starts past its end.
+    const double last = v.cursor + (frames - 1) * step;
+    if (last < len) {
+      v.cursor += frames * step;
+    } else if (v.loop && len > 0) {
+      v.cursor = std::fmod(v.cursor + frames * step, len);
+    } else {
+      v.active = false;
+      v.clip.reset();
+    }
+  }
 }
 
 void AudioSystem::Mix(float* out, int frames) {
@@ -189,7 +217,7 @@ void AudioSystem::Mix(float* out, int frames) {
     const float gain = v.volume * v.mixer->Gain();
     for (int i = 0; i < frames; ++i) {
       if (v.cursor >= len) {
-        if (!v.loop) {
+        if (!v.loop || len <= 0) {
           v.active = false;
           break;
         }
