@@ -225,6 +225,7 @@ class AudioSource : public Component {
   void SetPitch(float p);
   void SetLoop(bool l) { loop = l; }
 
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 

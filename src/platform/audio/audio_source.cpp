@@ -57,6 +57,11 @@ void AudioSource::SetPitch(float p) {
   if (system_ == &AudioSystem::Get()) AudioSystem::Get().SetVoicePitch(main_, p);
 }
 
+void AudioSource::Awake() {
+  // Synthesising a clip takes milliseconds: do it while the scene loads, not on first play.
+  if (!clip.empty()) AudioSystem::Get().Clip(clip);
+}
+
 void AudioSource::OnEnable() {
   if (playOnAwake) Play();
 }
