@@ -25,6 +25,8 @@ void CharAnimationRoutine::Awake() {
   walkingHash_ = Animator::StringToHash("Walking");
   terrifiedHash_ = Animator::StringToHash("Terrified");
   haunterAtStart_ = haunterCharacter;
+  if (CharacterSeat* seat = CharacterPartInParents<CharacterSeat>(gameObject()))
+    seat_ = Ref<Component>(dynamic_cast<Component*>(seat));
   baseWalkingSpeed = walkingSpeed;
   if (!movementNames.empty()) {
     movementList.clear();
@@ -490,10 +492,11 @@ void CharAnimationRoutine::SetAISuspended() {
   isFlying = true;
   if (!liftedOnce_) {
     liftedOnce_ = true;
-    if (CharacterSeat* seat = CharacterPartInParents<CharacterSeat>(gameObject()))
-      seat->OnPassengerLifted();
+    if (auto* seat = dynamic_cast<CharacterSeat*>(seat_.Get())) seat->OnPassengerLifted();
   }
   if (LevelView* l = selfLevel_.Get()) transform().SetParent(&l->transform(), true);
+  // A gunman caught on its way or while aiming never shoots: the walk and the aim stop.
+  if (displaceAndShoot) Disarm();
   SuspendPose();
   if (rotationTween.IsActive()) rotationTween.Kill();
   isHaunting = false;
@@ -509,9 +512,12 @@ void CharAnimationRoutine::SetFreeFall() {
 void CharAnimationRoutine::CharacterLanded() {
   ++landedCount;
   isFlying = false;
-  // Runners run again with their role; until roles exist a landed runner wanders too.
   isHaunting = false;
-  StartStateLoop();
+  haunterCharacter = haunterAtStart_;
+  if (haunterCharacter)
+    StartHaunt();
+  else
+    StartStateLoop();
 }
 
 void CharAnimationRoutine::SetEndGame() {
@@ -531,27 +537,6 @@ void CharAnimationRoutine::FreezeForTutorial(bool freeze) {
 
 void CharAnimationRoutine::SetCaptured() {
   if (Animator* a = animator_.Get()) a->SetBool("Captured", true);
-}
-
-void CharAnimationRoutine::Activate() {
-  const bool role = haunterCharacter || displaceAndShoot;
-  if (!role && !isBadGuy) {
-    if (Rigidbody* body = rb_.Get()) body->SetKinematic(false);
-    if (CharacterPartInParents<CharacterSeat>(gameObject()))
-      if (GameManager* m = gm(); m && m->currentPhase)
-        transform().SetParent(&m->currentPhase->transform(), true);
-  }
-  if (!isSmartCharacter && !haunterCharacter && gameObject().activeInHierarchy())
-    StartSequence(SequencedActions());
-}
-
-void CharAnimationRoutine::OnPhaseOver() {
-  if (runOutOfSceneAtEnd || haunterCharacter) {
-    if (haunterCharacter && !isBadGuy) SetIdle();
-    return;
-  }
-  if (isBadGuy) return;
-  if (CharacterBehaviour* b = behaviour()) b->ShowFinalCharacterParticles(!isFlying);
 }
 
 // ---- sequenced actions

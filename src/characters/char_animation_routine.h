@@ -47,7 +47,7 @@ class CharAnimationRoutine : public Component, public HookPersonRoutine {
   std::vector<std::string> movementNames;
   std::vector<float> distance;
 
-  // ---- role settings (runners, robbers, gunmen: kept with their defaults for now)
+  // ---- role settings (runners, robbers, gunmen; char_animation_roles.cpp)
   MoveDirection direction = MoveDirection::Right;
   bool turnAroundWhenRobbed = false;
   bool goToFarLimiWhenRobbed = false;
@@ -93,6 +93,11 @@ class CharAnimationRoutine : public Component, public HookPersonRoutine {
   int actionIndex = -1;
   SequenceHandle stateLoopRoutine;
   bool isHaunting = false;
+  // Roles: the bag carried (kept after it is dropped), the gunman's weapon gone.
+  Ref<Component> robbedObject;
+  bool disarmed = false;
+  SequenceHandle runningRoutine, aimRoutine, sprintRoutine;
+  Tween walkTween;
   // The walking speed every ramp returns to (the template's value).
   float baseWalkingSpeed = 0.4f;
   Tween rotationTween;
@@ -124,6 +129,17 @@ class CharAnimationRoutine : public Component, public HookPersonRoutine {
   void OnPhaseOver();
   void PerformNextSequenceAction();
 
+  // ---- roles
+  void StartHaunt();
+  void GetRobbed();
+  // Scene events: takes the bag on `bag` (an object holding a RobberTarget).
+  void RobTarget(GameObject* bag);
+  void FreeRobbingTarget() override;
+  void StartDisplaceAndShoot();
+  // The gunman drops its weapon (web hit while walking or aiming).
+  void Disarm();
+  RobbableTarget* robbedTarget() const;
+
   // ---- actions
   void DecideNextAction();
   void SetIdle();
@@ -149,9 +165,13 @@ class CharAnimationRoutine : public Component, public HookPersonRoutine {
   Sequence TalkEnd();
   Sequence TurnCoolDown();
   Sequence SequencedActions();
+  Sequence RunningSequence();
+  Sequence Aim();
+  Sequence Sprint();
 
  private:
   GameManager* gm() const { return GameManager::get(); }
+  HookingObject* hookingObject() const { return gameObject().GetComponent<HookingObject>(); }
   bool PhaseReady() const;
   bool IsOwnCollider(const Collider* c) const;
   bool LedgeRayHits(const Vec3& origin) const;
@@ -163,6 +183,9 @@ class CharAnimationRoutine : public Component, public HookPersonRoutine {
   void StartSpeedRamp(float seconds);
   int RandomSide() const;
   void Scared();
+  void VictimSearch();
+  void BagSearch();
+  void TakeBag(RobbableTarget& bag, Component& component);
 
   Ref<Animator> animator_;
   Ref<Rigidbody> rb_;
@@ -171,6 +194,9 @@ class CharAnimationRoutine : public Component, public HookPersonRoutine {
   SequenceHandle panicRoutine_, terrorRoutine_;
   bool haunterAtStart_ = false;
   bool liftedOnce_ = false;
+  // The vehicle the person sat in at creation: Activate re-parents passengers to the phase,
+  // so a later search of the parents would no longer find it.
+  Ref<Component> seat_;
   int runningHash_ = 0, walkingHash_ = 0, terrifiedHash_ = 0;
 };
 

@@ -25,6 +25,8 @@ class CharacterSounds {
   virtual void PlayCharacterScream() {}
   virtual void PlayDeathCharacter() {}
   virtual void PlayDeathBadCharacter() {}
+  virtual void PlayCharacterBad() {}
+  virtual void PlayShoot() {}
 };
 
 template <class Fn>
@@ -45,6 +47,11 @@ class CharacterEffects {
   // Templates copied by the people and the gorilla (null: no particles).
   virtual GameObject* HeartCharacterParticles() { return nullptr; }
   virtual GameObject* BigHeartParticles() { return nullptr; }
+  // The gunman's muzzle flash.
+  virtual GameObject* MakeShootFX(const Vec3& position) {
+    (void)position;
+    return nullptr;
+  }
 };
 CharacterEffects* FindCharacterEffects();
 
@@ -70,6 +77,17 @@ class CharacterSeat {
  public:
   virtual ~CharacterSeat() = default;
   virtual void OnPassengerLifted() {}
+};
+
+// A bag or valuable a robber snatches (RobberTarget derives from it; it is a component, so
+// a robber switches it off while carrying it).
+class RobbableTarget {
+ public:
+  virtual ~RobbableTarget() = default;
+  bool isAlreadyRobbed = false;
+  bool isInRobableArea = false;
+  virtual void TakeObject(Transform* newParent) = 0;
+  virtual void FreeObject() = 0;
 };
 
 // Floors with their own landing rules: an elevator (ElevatorActivator) is not tweened to,

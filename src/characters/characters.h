@@ -3,6 +3,7 @@
 // catch people. docs/characters.md has the person template and the rules.
 #pragma once
 
+#include "characters/animal_animation_trigger.h"
 #include "characters/char_animation_routine.h"
 #include "characters/character_behaviour.h"
 #include "characters/character_catchers.h"

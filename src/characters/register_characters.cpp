@@ -74,7 +74,20 @@ void RegisterCharactersComponents(ComponentRegistry& r) {
       .Operation("FreezeForTutorial", &R::FreezeForTutorial)
       .Operation("SetCaptured", &R::SetCaptured)
       .Operation("SetFreeFall", &R::SetFreeFall)
-      .Operation("PerformNextSequenceAction", &R::PerformNextSequenceAction);
+      .Operation("PerformNextSequenceAction", &R::PerformNextSequenceAction)
+      .Operation("StartHaunt", &R::StartHaunt)
+      .Operation("GetRobbed", &R::GetRobbed)
+      .Operation("RobTarget", &R::RobTarget)
+      .Operation("FreeRobbingTarget", &R::FreeRobbingTarget);
+
+  using AT = AnimalAnimationTrigger;
+  r.Register<AnimalAnimationTrigger>("AnimalAnimationTrigger")
+      .Field("animationInitialState", &AT::animationInitialState)
+      .Field("animationTriggeredState", &AT::animationTriggeredState)
+      .Field("targetLocations", &AT::targetLocations)
+      .Field("tolerance", &AT::tolerance)
+      .Field("timeToLocation", &AT::timeToLocation)
+      .Operation("Trigger", &AT::Trigger);
 
   r.Register<EmojiBubbleController>("EmojiBubbleController")
       .Field("emojiPrefab", &EmojiBubbleController::emojiPrefab)

@@ -2,6 +2,10 @@
 // drones, animals, rescue props and the minor props of the phase templates.
 #pragma once
 
+#include "hazards/robber_target.h"
+#include "hazards/vehicle_behaviour.h"
+#include "hazards/vehicle_triggers.h"
+
 namespace sr {
 
 class ComponentRegistry;
