@@ -41,6 +41,18 @@ void PlaceAt(RectTransform& rt, Vec2 screen) {
   if (UiSystem* ui = UiSystem::Current()) ui->Layout();
 }
 
+void PooledBurst::Update() {
+  if (!collected_) {
+    std::vector<ParticleSystem*> found;
+    gameObject().GetComponentsInChildren(found, true);
+    for (ParticleSystem* p : found) systems_.push_back(p);
+    collected_ = true;
+  }
+  for (Ref<ParticleSystem>& p : systems_)
+    if (ParticleSystem* s = p.Get(); s && s->IsAlive()) return;
+  gameObject().SetActive(false);
+}
+
 void FxManager::Awake() {
   SceneSingleton<FxManager>::Register(this);
   // Cocoon materials the library does not know yet are made here once for the run.
@@ -64,6 +76,7 @@ void FxManager::Start() {
     GameObject* fx = Instantiate(coinPickParticles, {0, -100, 0}, rot, &container.transform());
     if (!fx) break;
     fx->SetActive(false);
+    fx->AddComponent<PooledBurst>();
     coinExplosionPool.push_back(fx);
   }
 }

@@ -44,6 +44,17 @@ class FlatCocoonTarget {
   virtual ~FlatCocoonTarget() = default;
 };
 
+// A burst of the coin-pick pool: switches itself off once its particles are done, so the
+// pool can hand it out again.
+class PooledBurst : public Component {
+ public:
+  void Update() override;
+
+ private:
+  std::vector<Ref<ParticleSystem>> systems_;
+  bool collected_ = false;
+};
+
 // Marks a cocoon made by the effects pool, so a new tier replaces the old one.
 class CocoonMarker : public Component {
  public:

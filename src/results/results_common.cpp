@@ -4,10 +4,10 @@
 
 #include "data/data.h"
 #include "flow/flow.h"
-#include "platform/audio/audio.h"
 #include "platform/log/log.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
+#include "presentation/presentation.h"
 
 namespace sr::results {
 
@@ -42,12 +42,8 @@ std::optional<float> RemoteSeconds(std::string_view name) {
 }
 
 void PlaySound(std::string_view clip) {
-  AudioSystem& audio = AudioSystem::Get();
-  PlayRequest r;
-  r.clip = audio.Clip(clip);
-  if (!r.clip) return;
-  r.sourceName = "Results";
-  audio.Play(r);
+  // Through the sound board, so the player's sound setting holds; no board, no sound.
+  if (SoundManager* s = Sounds()) s->PlaySFX(std::string(clip), 1);
 }
 
 void SetButtonState(GameObject& buttonParent, bool isEnabled) {

@@ -24,7 +24,8 @@ int FixedMultiplier();
 // A remote decimal with "." whatever the locale; nullopt when missing, not a number or
 // negative (the caller keeps its default).
 std::optional<float> RemoteSeconds(std::string_view name);
-// Plays a built-in or asset sound once (silent when the clip is missing).
+// Plays a built-in or asset sound once on the sound board's effects channel (nothing while
+// the player has sound off, or without a sound board).
 void PlaySound(std::string_view clip);
 // Greys out (false) or restores (true) a reward button and what is below it: its buttons
 // stop or resume taking taps and the group is dimmed.

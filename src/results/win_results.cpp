@@ -7,6 +7,7 @@
 #include "platform/render/render.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
+#include "presentation/presentation.h"
 #include "results/no_thanks_controller.h"
 #include "results/results_common.h"
 #include "results/reward_multiplier_controller.h"
@@ -99,7 +100,7 @@ void WinResults::OnRewardedVideoFinished(VideoRewardType type, bool rewarded) {
 void WinResults::OnResultsRewardSeen() {
   if (payout == Payout::Paid) return;
   payout = Payout::Paid;
-  results::PlaySound("button_select");
+  if (SoundManager* s = Sounds()) s->PlayButtonSeleccionCofrePopup();
   if (RewardMultiplierController* m = rewardMultiplierController.Get()) m->StopHeartBeatAnimation();
   ShrinkAway(multiplyRewardButton.Get());
   ShrinkAway(claimButton.Get());

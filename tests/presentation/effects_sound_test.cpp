@@ -128,6 +128,26 @@ TEST_F(EffectsTest, SixteenthPickupBurstIsMadeOutsideThePool) {
   EXPECT_EQ(bursts[15]->transform().position().x, 15.0f);
 }
 
+TEST_F(EffectsTest, PickupBurstsGoBackToThePoolWhenDone) {
+  LoadGame();
+  ASSERT_EQ(fx->coinExplosionPool.size(), 15u);
+  auto pooled = [&](GameObject* o) {
+    for (auto& p : fx->coinExplosionPool)
+      if (p.Get() == o) return true;
+    return false;
+  };
+  // 40 pickups a second apart: never more than one burst busy, so each comes from the pool.
+  int outside = 0;
+  for (int i = 0; i < 40; ++i) {
+    GameObject* b = fx->MakePickupExplosion({float(i % 5), 1, 0});
+    ASSERT_NE(b, nullptr);
+    outside += pooled(b) ? 0 : 1;
+    Seconds(1);
+  }
+  EXPECT_EQ(outside, 0);
+  for (auto& p : fx->coinExplosionPool) EXPECT_FALSE(p->activeSelf());
+}
+
 TEST_F(EffectsTest, OneShotBurstsEndTheirOwnLives) {
   LoadGame();
   Ref<GameObject> smoke = fx->MakeSmoke({0, 0, 0});

@@ -124,6 +124,7 @@ void ResultsTest::BuildGameScene() {
   panel = p;
   screen->winPanel = p;
   finalScene = Instantiate(*engine->GetTemplate("FinalScene"));
+  CreateGameObject("Sound Manager").AddComponent<SoundManager>();
   GameObject& currency = CreateGameObject("Currency Manager");
   currency.AddComponent<CurrencyManager>();
   GameObject& gmObject = CreateGameObject("GameManager");

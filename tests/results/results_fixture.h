@@ -23,6 +23,7 @@
 #include "platform/sdk/sdk.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
+#include "presentation/presentation.h"
 #include "results/results.h"
 #include "services/services.h"
 

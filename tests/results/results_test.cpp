@@ -230,6 +230,26 @@ TEST_F(WinPanelTest, WatchedVideoPaysMultipliedOnceAndMovesOn) {
   EXPECT_EQ(StoredCoins(), 160);
 }
 
+TEST_F(WinPanelTest, SoundsGoThroughTheSoundBoardAndItsSetting) {
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "sound on" : "sound off");
+    db->SetSetting(keys::AllowSound, on ? 1 : 0);
+    AudioSystem::Get().ClearPlayed();
+    ToResults();
+    fakes.ads->scripted = {ad_sequences::Watched()};
+    win()->OnRewardMultiplyPress();
+    Seconds(0.5f);
+    ASSERT_TRUE(win()->resultsRewardSeen);
+    std::vector<std::string> clips;
+    for (const PlayRecord& p : AudioSystem::Get().played()) clips.push_back(p.clip);
+    if (on) {
+      EXPECT_NE(std::find(clips.begin(), clips.end(), "button_select"), clips.end());
+    } else {
+      EXPECT_TRUE(clips.empty()) << clips.front();
+    }
+  }
+}
+
 TEST_F(WinPanelTest, BonusLevelChestOrNextLevel) {
   struct Case {
     const char* type;
