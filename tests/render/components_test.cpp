@@ -60,6 +60,41 @@ TEST_F(RenderComponents, MaterialInstanceLeavesOtherRenderersAlone) {
   EXPECT_EQ(f.meshes[1].material->color(), Color::Green());
 }
 
+// The frame holds what is live now: renderers, cameras and lights leave it when disabled,
+// deactivated (a parent's included) or destroyed, and come back in their old order.
+TEST_F(RenderComponents, FrameFollowsEnablingDeactivatingAndDestroying) {
+  GameObject& cam = CameraAt({0, 0, -10});
+  GameObject& parent = CreateGameObject("Parent");
+  auto& a = CreateGameObject("A", &parent.transform()).AddComponent<MeshRenderer>();
+  auto& b = CreateGameObject("B").AddComponent<MeshRenderer>();
+  a.material().set_color(Color::Red());
+  b.material().set_color(Color::Blue());
+  auto colours = [&] {
+    engine.Step();
+    std::vector<Color> out;
+    for (const MeshDraw& d : renderer->LastFrame().meshes) out.push_back(d.material->color());
+    return out;
+  };
+  EXPECT_EQ(colours(), (std::vector<Color>{Color::Red(), Color::Blue()}));
+  parent.SetActive(false);
+  EXPECT_EQ(colours(), (std::vector<Color>{Color::Blue()}));
+  b.SetEnabled(false);
+  EXPECT_TRUE(colours().empty());
+  b.SetEnabled(true);
+  parent.SetActive(true);
+  EXPECT_EQ(colours(), (std::vector<Color>{Color::Blue(), Color::Red()}));
+  engine.Destroy(&b.gameObject());
+  EXPECT_EQ(colours(), (std::vector<Color>{Color::Red()}));
+  cam.SetActive(false);
+  engine.Step();
+  EXPECT_TRUE(renderer->LastFrame().cameras.empty());
+  EXPECT_EQ(Camera::main(), nullptr);
+  cam.SetActive(true);
+  engine.Step();
+  EXPECT_EQ(renderer->LastFrame().cameras.size(), 1u);
+  EXPECT_EQ(Camera::main(), cam.GetComponent<Camera>());
+}
+
 TEST_F(RenderComponents, InstantiatedCopiesShareTheSharedMaterial) {
   auto shared = std::make_shared<Material>("Shared");
   GameObject& original = CreateGameObject("Original");

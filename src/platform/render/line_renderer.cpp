@@ -46,6 +46,7 @@ void TrailRenderer::Clear() {
 }
 
 void TrailRenderer::OnEnable() {
+  RendererComponent::OnEnable();
   points_.clear();
 }
 

@@ -365,6 +365,9 @@ bool ParseShaderKind(std::string_view name, ShaderKind* out);
 
 class Camera;
 struct DrawCollector;
+class RenderLists;
+template <class T>
+class LiveList;
 
 // Base of everything that draws: mesh, line, trail, particles, text.
 // The shared material may be used by many renderers; material() gives this renderer its own
@@ -385,14 +388,27 @@ class RendererComponent : public Component {
   bool IsVisibleFrom(const Camera& camera) const;
   int sortingOrder = 0;  // batches (lines, particles, text): lower first
   virtual void Collect(DrawCollector& out) = 0;
+  // Whether it draws glyphs of the font atlas.
+  virtual bool usesFont() const { return false; }
+
+  // Joins the frame's drawables while live. Types that override these call them.
+  void OnEnable() override;
+  void OnDisable() override;
 
  protected:
   virtual const char* defaultMaterialName() const { return "Default"; }
 
  private:
   friend void RegisterRenderComponents(ComponentRegistry& r);
+  friend class LiveList<RendererComponent>;
+  template <class T>
+  friend void JoinRenderList(T*, LiveList<T> RenderLists::*);
+  template <class T>
+  friend void LeaveRenderList(T*, LiveList<T> RenderLists::*);
   mutable MaterialPtr shared_;
   MaterialPtr instance_;
+  RenderLists* lists_ = nullptr;
+  uint32_t liveSlot_ = UINT32_MAX;
 };
 
 // One mesh drawn with a material.
@@ -551,6 +567,7 @@ class TextMesh : public RendererComponent {
   void SetText(const std::string& t) { text = t; }
   Vec2 localSize() const;  // width and height of the text block, world units at scale 1
   Bounds bounds() const override;
+  bool usesFont() const override { return true; }
   void Collect(DrawCollector& out) override;
 
  protected:
@@ -563,6 +580,18 @@ class Light : public Component {
   Color color = Color::White();
   float intensity = 1;
   Color ambientColor{0.45f, 0.45f, 0.5f, 1};
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class LiveList<Light>;
+  template <class T>
+  friend void JoinRenderList(T*, LiveList<T> RenderLists::*);
+  template <class T>
+  friend void LeaveRenderList(T*, LiveList<T> RenderLists::*);
+  RenderLists* lists_ = nullptr;
+  uint32_t liveSlot_ = UINT32_MAX;
 };
 
 // A perspective camera. With targetWidth/targetHeight above 0 it renders into a texture
@@ -600,11 +629,20 @@ class Camera : public Component {
   // The render texture (made on first use; empty without a renderer or target size).
   TextureId targetTexture();
 
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
+  friend class LiveList<Camera>;
+  template <class T>
+  friend void JoinRenderList(T*, LiveList<T> RenderLists::*);
+  template <class T>
+  friend void LeaveRenderList(T*, LiveList<T> RenderLists::*);
   TextureId target_;
   int madeW_ = 0, madeH_ = 0;
+  RenderLists* lists_ = nullptr;
+  uint32_t liveSlot_ = UINT32_MAX;
 };
 
 // The greyscale camera effect: while enabled on a camera's object, that camera draws grey.
@@ -656,9 +694,6 @@ class RenderSystem : public EngineSystem {
   Renderer* renderer_;
   RenderFrame frame_;
   Ref<Camera> mainCamera_;
-  std::vector<RendererComponent*> drawables_;
-  std::vector<Camera*> cameras_;
-  std::vector<Light*> lights_;
   TextureId fontTexture_, particleTexture_;
 };
 

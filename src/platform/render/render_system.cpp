@@ -6,26 +6,33 @@
 #include "platform/log/log.h"
 #include "platform/render/font.h"
 #include "platform/render/render.h"
+#include "platform/render/render_lists.h"
 
 namespace sr {
 
-namespace {
-void Gather(GameObject& o, std::vector<RendererComponent*>& drawables, std::vector<Camera*>& cams,
-            std::vector<Light*>& lights) {
-  if (!o.activeInHierarchy()) return;
-  for (size_t i = 0; i < o.componentCount(); ++i) {
-    Component& c = o.componentAt(i);
-    if (!c.enabled()) continue;
-    if (auto* d = dynamic_cast<RendererComponent*>(&c))
-      drawables.push_back(d);
-    else if (auto* cam = dynamic_cast<Camera*>(&c))
-      cams.push_back(cam);
-    else if (auto* l = dynamic_cast<Light*>(&c))
-      lights.push_back(l);
-  }
-  for (Transform* ch : o.transform().children()) Gather(ch->gameObject(), drawables, cams, lights);
+RenderLists& RenderLists::Of(Engine& e) {
+  if (auto* lists = e.GetSystem<RenderLists>()) return *lists;
+  return e.AddSystem<RenderLists>();
 }
-}  // namespace
+
+void RendererComponent::OnEnable() {
+  JoinRenderList<RendererComponent>(this, &RenderLists::drawables);
+}
+void RendererComponent::OnDisable() {
+  LeaveRenderList<RendererComponent>(this, &RenderLists::drawables);
+}
+void Camera::OnEnable() {
+  JoinRenderList(this, &RenderLists::cameras);
+}
+void Camera::OnDisable() {
+  LeaveRenderList(this, &RenderLists::cameras);
+}
+void Light::OnEnable() {
+  JoinRenderList(this, &RenderLists::lights);
+}
+void Light::OnDisable() {
+  LeaveRenderList(this, &RenderLists::lights);
+}
 
 Camera* RenderSystem::cachedMain() {
   Camera* c = mainCamera_.Get();
@@ -42,11 +49,14 @@ const RenderFrame& RenderSystem::BuildFrame() {
   frame_.meshes.clear();
   frame_.batches.clear();
   frame_.hasLight = false;
-  drawables_.clear();
-  cameras_.clear();
-  lights_.clear();
-  if (Engine* e = Engine::Current())
-    for (GameObject* root : e->roots()) Gather(*root, drawables_, cameras_, lights_);
+  static const std::vector<RendererComponent*> kNoDrawables;
+  static const std::vector<Camera*> kNoCameras;
+  static const std::vector<Light*> kNoLights;
+  RenderLists* lists = nullptr;
+  if (Engine* e = Engine::Current()) lists = &RenderLists::Of(*e);
+  const auto& drawables_ = lists ? lists->drawables.Items() : kNoDrawables;
+  const auto& cameras_ = lists ? lists->cameras.Items() : kNoCameras;
+  const auto& lights_ = lists ? lists->lights.Items() : kNoLights;
 
   Camera* mainCam = Camera::PickMain(cameras_);
   mainCamera_ = mainCam;
@@ -75,9 +85,8 @@ const RenderFrame& RenderSystem::BuildFrame() {
   }
 
   // The font atlas is baked only once some text is shown.
-  bool anyText = std::any_of(drawables_.begin(), drawables_.end(), [](RendererComponent* d) {
-    return dynamic_cast<TextMesh*>(d) != nullptr;
-  });
+  bool anyText = std::any_of(drawables_.begin(), drawables_.end(),
+                             [](RendererComponent* d) { return d->usesFont(); });
   if (anyText && renderer_ && (!fontTexture_ || !renderer_->TextureExists(fontTexture_))) {
     const FontAtlas& font = FontAtlas::Default();
     if (font.ok())

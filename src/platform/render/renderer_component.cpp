@@ -1,6 +1,7 @@
 // Materials of drawables, mesh renderers, cameras.
 #include "platform/log/log.h"
 #include "platform/render/render.h"
+#include "platform/render/render_lists.h"
 
 namespace sr {
 
@@ -83,21 +84,11 @@ void MeshRenderer::Collect(DrawCollector& out) {
 
 // ---- Camera
 
-namespace {
-void CollectCameras(GameObject& o, std::vector<Camera*>& out) {
-  if (!o.activeInHierarchy()) return;
-  o.GetComponents(out);
-  for (Transform* ch : o.transform().children()) CollectCameras(ch->gameObject(), out);
-}
-}  // namespace
-
 void Camera::AllCameras(std::vector<Camera*>& out) {
   Engine* e = Engine::Current();
   if (!e) return;
-  std::vector<Camera*> all;
-  for (GameObject* root : e->roots()) CollectCameras(*root, all);
-  for (Camera* c : all)
-    if (c->enabled()) out.push_back(c);
+  const auto& live = RenderLists::Of(*e).cameras.Items();
+  out.insert(out.end(), live.begin(), live.end());
 }
 
 Camera* Camera::main() {
