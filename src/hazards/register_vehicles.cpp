@@ -7,7 +7,8 @@ namespace sr {
 void RegisterVehicleComponents(ComponentRegistry& r) {
   using V = VehicleBehaviour;
   r.Register<VehicleBehaviour>("VehicleBehaviour")
-      .Enum("type", &V::type,
+      // "type" names the component in files, so the setting is written "vehicleType".
+      .Enum("vehicleType", &V::type,
             {{"NONE", VehicleType::NONE}, {"CAR", VehicleType::CAR}, {"TRAIN", VehicleType::TRAIN}})
       .Enum("moveDirection", &V::moveDirection,
             {{"Right", MoveDirection::Right},
