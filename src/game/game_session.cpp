@@ -79,6 +79,18 @@ void RegisterGameComponents(ComponentRegistry& r) {
 
 namespace {
 
+// A frame's preference changes reach the disk in one atomic write at its end, and before
+// a scene load replaces the scene that made them.
+class PrefsFlushSystem final : public EngineSystem {
+ public:
+  explicit PrefsFlushSystem(Prefs& prefs) : prefs_(prefs) {}
+  void SceneUnloaded(int) override { prefs_.Flush(); }
+  void EndOfFrame() override { prefs_.Flush(); }
+
+ private:
+  Prefs& prefs_;
+};
+
 bool CheckSaveDir(const std::filesystem::path& dir, std::string& error) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -156,6 +168,7 @@ std::unique_ptr<GameSession> GameSession::Create(const GameOptions& options, std
   if (!CheckDatabase(error)) return nullptr;
 
   s->prefs_ = std::make_unique<Prefs>(Prefs::DefaultPath());
+  s->prefs_->SetDeferWrites(true);
   Prefs::SetRun(s->prefs_.get());
   if (options.startLevel >= 0) {
     // As if that many levels were completed on the first pass of the table.
@@ -210,6 +223,7 @@ std::unique_ptr<GameSession> GameSession::Create(const GameOptions& options, std
   e.AddSystem<ServicesSystem>(*s->services_, &s->input_);
   e.AddSystem<AudioFrameSystem>();
   e.AddSystem<RenderSystem>(s->renderer_.get());
+  e.AddSystem<PrefsFlushSystem>(*s->prefs_);
   ServicePanelView::Create(*s->services_);
   if (!LoadScreenTemplates(e)) {
     error = "the screens in " + (assets / "screens").string() + " are missing or refused";

@@ -138,3 +138,45 @@ TEST_F(PrefsTest, RunInstanceCanBeInstalled) {
 
 }  // namespace
 }  // namespace sr
+
+namespace sr {
+namespace {
+
+// Deferred, a frame's changes reach the file together at the flush; nothing waits longer
+// than that, and the store's end writes what is still pending.
+TEST_F(PrefsTest, DeferredChangesReachTheFileAtTheFlushOrAtTheEnd) {
+  auto onDisk = [&](std::string_view key) { return Prefs(file_).GetInt(key, -1); };
+  {
+    Prefs p(file_);
+    p.SetDeferWrites(true);
+    p.SetInt("Current Level", 3);
+    p.SetInt("CurrentCoins", 120);
+    EXPECT_TRUE(p.pending());
+    EXPECT_FALSE(std::filesystem::exists(file_));
+    EXPECT_TRUE(p.Flush());
+    EXPECT_FALSE(p.pending());
+    EXPECT_EQ(onDisk("Current Level"), 3);
+    EXPECT_EQ(onDisk("CurrentCoins"), 120);
+    p.SetInt("CurrentCoins", 150);
+    p.DeleteKey("Current Level");
+    EXPECT_EQ(onDisk("CurrentCoins"), 120);
+  }
+  EXPECT_EQ(onDisk("CurrentCoins"), 150);
+  EXPECT_EQ(onDisk("Current Level"), -1);
+}
+
+// A write that fails keeps the change pending; the next flush writes it.
+TEST_F(PrefsTest, AFailedFlushKeepsTheChangesForTheNextOne) {
+  const std::filesystem::path missing = dir_ / "gone" / "prefs.json";
+  Prefs p(missing);
+  p.SetDeferWrites(true);
+  p.SetInt("CurrentCoins", 70);
+  EXPECT_FALSE(p.Flush());
+  EXPECT_TRUE(p.pending());
+  std::filesystem::create_directories(missing.parent_path());
+  EXPECT_TRUE(p.Flush());
+  EXPECT_EQ(Prefs(missing).GetInt("CurrentCoins"), 70);
+}
+
+}  // namespace
+}  // namespace sr

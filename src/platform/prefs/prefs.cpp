@@ -30,6 +30,27 @@ Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) {
   Load();
 }
 
+Prefs::~Prefs() {
+  Flush();
+}
+
+void Prefs::SetDeferWrites(bool defer) {
+  defer_ = defer;
+  if (!defer_) Flush();
+}
+
+bool Prefs::Flush() {
+  if (!dirty_) return true;
+  if (!Write()) return false;
+  dirty_ = false;
+  return true;
+}
+
+void Prefs::Changed() {
+  dirty_ = true;
+  if (!defer_) Flush();
+}
+
 std::filesystem::path Prefs::DefaultPath() {
   return fs::SaveDir() / "prefs.json";
 }
@@ -136,7 +157,7 @@ void Prefs::Set(std::string_view key, Value value) {
   } else {
     values_.emplace(std::string(key), std::move(value));
   }
-  Write();
+  Changed();
 }
 
 void Prefs::SetInt(std::string_view key, int value) {
@@ -163,12 +184,12 @@ void Prefs::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end()) return;
   values_.erase(it);
-  Write();
+  Changed();
 }
 
 void Prefs::DeleteAll() {
   values_.clear();
-  Write();
+  Changed();
 }
 
 }  // namespace sr

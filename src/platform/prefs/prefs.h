@@ -1,5 +1,6 @@
 // The preference store: small integer, float and string values by key, kept in
-// one JSON file in the save folder and rewritten atomically on every change.
+// one JSON file in the save folder and rewritten atomically on every change, or, with
+// deferred writes, once per Flush for all the changes since the last one.
 #pragma once
 
 #include <filesystem>
@@ -18,8 +19,16 @@ class Prefs {
   // parse is logged, moved aside to "<file>.corrupt" and replaced by an empty store.
   explicit Prefs(std::filesystem::path file);
 
+  ~Prefs();  // writes what is not yet written
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
+
+  // Deferred: changes wait for Flush (the game flushes at the end of every frame, so a
+  // frame's changes cost one atomic write). Off: every change is written at once.
+  void SetDeferWrites(bool defer);
+  // Writes the pending changes, if any. False when the write failed (they stay pending).
+  bool Flush();
+  bool pending() const { return dirty_; }
 
   // The file the game uses: the save folder + "/prefs.json".
   static std::filesystem::path DefaultPath();
@@ -48,10 +57,13 @@ class Prefs {
  private:
   void Load();
   void Set(std::string_view key, Value value);
+  void Changed();
   bool Write() const;
 
   std::filesystem::path file_;
   std::map<std::string, Value, std::less<>> values_;
+  bool defer_ = false;
+  bool dirty_ = false;
 };
 
 }  // namespace sr
