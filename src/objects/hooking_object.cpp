@@ -237,6 +237,9 @@ void HookingObject::UnfreezePosition() {
 }
 
 void HookingObject::ForceActivation() {
+  // Once: a second activation would start the vehicle or the copy again.
+  if (forceActivated_) return;
+  forceActivated_ = true;
   if (HookSpecialBranches* s = specialBranches())
     s->ForceActivation(*this);
   else if (HookVehicle* v = vehicleBehaviour())

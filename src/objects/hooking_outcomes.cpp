@@ -213,8 +213,11 @@ void HookingObject::PayExitCoins() {
 // ---- floor
 
 void HookingObject::OnCollisionEnter(const Collision& c) {
-  GameObject* other = c.gameObject;
-  if (!other) return;
+  if (c.gameObject) OnContactWith(*c.gameObject);
+}
+
+void HookingObject::OnContactWith(GameObject& contact) {
+  GameObject* other = &contact;
   const bool floor = other->CompareTag("Floor");
   if (isBoss && bossIsMeteor && gameObject().CompareTag("DestroysCharacter") && floor)
     if (HookSpecialBranches* s = specialBranches()) s->MeteorTouchedFloor(*this);

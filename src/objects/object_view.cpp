@@ -119,5 +119,66 @@ void StartCandyTrail(HookingObject& o) {
   }
 }
 
+void ShowBossNumber(HookingObject& o, const std::string& text) {
+  TextMesh* t = o.numberText.Get();
+  if (!t) return;
+  t->transform().SetLocalScale(t->transform().localScale() * 0.5f);
+  t->fontSize *= 2;
+  t->SetText(text);
+}
+
+void HideNumberText(HookingObject& o) {
+  if (TextMesh* t = o.numberText.Get()) t->gameObject().SetActive(false);
+}
+
+bool HasMesh(const HookingObject& o) {
+  return o.meshRenderer.Get() != nullptr;
+}
+
+GameObject* MainCameraObject() {
+  Camera* cam = MainCamera();
+  return cam ? &cam->gameObject() : nullptr;
+}
+
+Tween FlashRed(HookingObject& o, float duration) {
+  std::vector<MeshRenderer*> meshes;
+  o.gameObject().GetComponentsInChildren(meshes, true);
+  std::vector<Ref<MeshRenderer>> refs(meshes.begin(), meshes.end());
+  std::vector<Color> starts;
+  for (MeshRenderer* m : meshes) starts.push_back(m->material().GetColor("_Color"));
+  // One tween drives every part: 0 is the own colour, 1 full red.
+  return To<float>(
+             o, [] { return 0.0f; },
+             [refs, starts](float k) {
+               for (size_t i = 0; i < refs.size(); ++i)
+                 if (MeshRenderer* m = refs[i].Get()) {
+                   const Color c = starts[i];
+                   const Color red{1, 0.1f, 0.1f, c.a};
+                   const Color mixed{c.r + (red.r - c.r) * k, c.g + (red.g - c.g) * k,
+                                     c.b + (red.b - c.b) * k, c.a};
+                   m->material().SetColor("_Color", mixed);
+                   m->material().SetColor("_LightTint", mixed);
+                 }
+             },
+             1.0f, duration)
+      .SetLoops(-1, LoopType::Yoyo);
+}
+
+Vec3 Viewport(const Vec3& world) {
+  Camera* cam = MainCamera();
+  return cam ? cam->WorldToViewportPoint(world) : Vec3{0.5f, 0.5f, 0};
+}
+
+Vec3 ScreenDropPoint(float widthDivisor, float heightFactor) {
+  Camera* cam = MainCamera();
+  if (!cam) return {};
+  const float w = static_cast<float>(Screen::width());
+  const float h = static_cast<float>(Screen::height());
+  Vec3 p =
+      cam->ScreenToWorldPoint({w / widthDivisor, h * heightFactor, -cam->transform().position().z});
+  p.z = 0;
+  return p;
+}
+
 }  // namespace objview
 }  // namespace sr

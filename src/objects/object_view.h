@@ -21,4 +21,17 @@ void DetachTrail(HookingObject& o);
 // A candy sent up: its trail renderer on, its own particles off, a trail from the effects.
 void StartCandyTrail(HookingObject& o);
 
+// A boss's count of webs: half the scale, twice the font.
+void ShowBossNumber(HookingObject& o, const std::string& text);
+void HideNumberText(HookingObject& o);
+bool HasMesh(const HookingObject& o);
+// The main camera's object (null without one).
+GameObject* MainCameraObject();
+// A bomb about to blow: every mesh of it flashes red, back and forth without end.
+Tween FlashRed(HookingObject& o, float duration);
+// The viewport position of a point (0.5, 0.5 without a camera).
+Vec3 Viewport(const Vec3& world);
+// The world point under a screen point at the depth of the camera's plane, z set to 0.
+Vec3 ScreenDropPoint(float widthDivisor, float heightFactor);
+
 }  // namespace sr::objview

@@ -32,6 +32,8 @@ class WebHook : public Component {
  public:
   // Releases this web at once (the web takes its 10 off the object with ReleaseWeight).
   virtual void BreakHook() = 0;
+  // Where the web's origin anchor is; without one known, the web end itself.
+  virtual Vec3 OriginPosition() const { return transform().position(); }
 };
 
 // The body of a person (CharacterBehaviour derives from it beside LevelCharacter). The
@@ -125,6 +127,11 @@ class ObjectEffects {
   // Grows the cocoon on a captured bad person to `tier`.
   virtual void Cocoonize(Transform& target, int tier) { (void)target, (void)tier; }
   virtual void MakeSmokeExplosion(const Vec3& position) { (void)position; }
+  // A bomb's blast of `size` (its shockwave included) with the effect of `tier`.
+  virtual GameObject* MakeExplosiveExplosion(const Vec3& position, float size, int tier) {
+    (void)position, (void)size, (void)tier;
+    return nullptr;
+  }
 };
 
 // Sound board, shooter, tutorial and bubbles as far as hookable objects need them. Every
@@ -136,6 +143,9 @@ class ObjectsListener {
   virtual void PlayCandy() {}
   virtual void PlayGroundTouch() {}
   virtual void AddTurboTime() {}
+  virtual void PlayBombFalling() {}
+  // A bomb pack's clip (empty: the board's own bomb sound).
+  virtual void PlayBomb(const std::string& clip) { (void)clip; }
   // A bad person came on screen.
   virtual void SetAngryEmoji(HookingObject& person) { (void)person; }
 };
@@ -225,6 +235,8 @@ class HookingObject : public InteractiveObject {
   void Update() override;
   void AfterAllUpdates() override;
   void OnCollisionEnter(const Collision& c) override;
+  // What touching `other` does (a kinematic boss finds the floor by a cast and calls it).
+  void OnContactWith(GameObject& other);
 
   // ---- activation
   void StartInteraction(bool calledFromConnector) override;
@@ -299,6 +311,7 @@ class HookingObject : public InteractiveObject {
   void PayExitCoins();
   Ref<Component> person_, routine_, vehicle_, rear_, special_, item_;
   bool exitCoinsPaid_ = false;
+  bool forceActivated_ = false;
 };
 
 // Calls fn on every active ObjectsListener (kept objects included).
@@ -319,3 +332,7 @@ float ReadCoinsMultiplier(DbManager& db, const RemoteKey& key);
 void RegisterObjectsComponents(ComponentRegistry& r);
 
 }  // namespace sr
+
+#include "objects/items_manager.h"
+#include "objects/spawners.h"
+#include "objects/special_objects.h"

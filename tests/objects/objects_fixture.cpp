@@ -36,6 +36,25 @@ HookingObject& ObjectsTest::MakeObject(const std::string& name, Vec3 pos, const 
   return h;
 }
 
+ItemsManager& ObjectsTest::MakeItems(const std::vector<std::string>& items) {
+  GameObject& g = CreateGameObject("Items");
+  g.SetActive(false);
+  auto& m = g.AddComponent<ItemsManager>();
+  GameObject& loop = CreateGameObject("Loop0", &g.transform());
+  auto& list = loop.AddComponent<LoopItemList>();
+  for (const std::string& n : items) list.itemPrefabs.push_back({n});
+  m.itemsByLoop.push_back(&list);
+  m.candyPrefabs = {{"Item_Candy"}};
+  m.explosivePrefabs = {{"Item_Bomb"}, {"Item_Bomb"}, {"Item_Bomb"}};
+  m.smallExplosiveProbs = {0};
+  m.mediumExplosiveProbs = {0};
+  m.bigExplosiveProbs = {0};
+  m.maxCandies = {1, 2, 3};
+  m.candyProbs = {10, 20, 30};
+  g.SetActive(true);
+  return m;
+}
+
 FakeWeb& ObjectsTest::Web(HookingObject& obj) {
   GameObject& g = CreateGameObject("Web");
   auto& w = g.AddComponent<FakeWeb>();

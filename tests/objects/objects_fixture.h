@@ -181,6 +181,14 @@ class ObjectsTest : public ::testing::Test, public FlowWorld {
   FakeWeb& Web(HookingObject& obj);
   void Frames(int n) { engine->StepFrames(n); }
   void RealSeconds(float s) { engine->StepFrames(static_cast<int>(s * 60.0f + 0.5f)); }
+  // Steps frames until `s` more game seconds have passed.
+  void GameSeconds(float s) {
+    const double end = Time::GameTime() + s;
+    while (Time::GameTime() < end - 1e-6) engine->Step();
+  }
+  // An items manager with one item loop of `items` (templates under fixtures/items), the
+  // candy and the three explosives, no explosive chance.
+  ItemsManager& MakeItems(const std::vector<std::string>& items);
   // Frames until the object's screen test has run.
   void ScreenTest() { Frames(3); }
   int StoredCoins() {
