@@ -3,6 +3,7 @@
 // safe, the buttons shown) and taps; it calls nothing in the game.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "platform/math/math.h"
 
 namespace sr {
+
+class Camera;
 
 class AutoplayBot {
  public:
@@ -42,6 +45,8 @@ class AutoplayBot {
     int hooks = 0;
   };
   bool PressButton(double now);
+  // The screen point of the lowest open web patch in view, if any.
+  std::optional<Vec2> LowestOpenPatch(Camera& cam, float w, float h);
   void Tap(Vec2 p);
   Input& input_;
   std::unordered_map<uint64_t, Seen> seen_;

@@ -7,6 +7,7 @@
 #include "platform/log/log.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
+#include "web/web.h"
 
 namespace sr {
 
@@ -33,6 +34,23 @@ bool AutoplayBot::PressButton(double now) {
     }
   }
   return false;
+}
+
+std::optional<Vec2> AutoplayBot::LowestOpenPatch(Camera& cam, float w, float h) {
+  std::vector<WebPatchTarget*> patches;
+  FindObjectsOfType(patches);
+  std::optional<Vec2> best;
+  for (WebPatchTarget* p : patches) {
+    auto* c = dynamic_cast<Component*>(p);
+    if (!c || p->alreadyPatched || !c->gameObject().activeInHierarchy()) continue;
+    const Vec3 sp = cam.WorldToScreenPoint(c->transform().position());
+    if (sp.z <= 0 || sp.x < 0.02f * w || sp.x > 0.98f * w || sp.y < 0.02f * h || sp.y > 0.9f * h)
+      continue;
+    const Vec2 at{sp.x, sp.y};
+    if (input_.IsPointerOverUI(at)) continue;
+    if (!best || at.y < best->y) best = at;
+  }
+  return best;
 }
 
 void AutoplayBot::Observe() {
@@ -90,7 +108,11 @@ void AutoplayBot::Observe() {
       bestAim = aim;
     }
   }
-  if (!best) return;
+  if (!best) {
+    // Nothing to catch: close the open holes a player sees, the lowest first.
+    if (const auto patch = LowestOpenPatch(*cam, w, h)) Tap(*patch);
+    return;
+  }
   if (input_.IsPointerOverUI(bestAim)) return;
   LogDebug("bot: tap at ({:.0f}, {:.0f}) for {} at ({:.2f}, {:.2f}), {} webs, weight {}", bestAim.x,
            bestAim.y, best->gameObject().name(), best->transform().position().x,
