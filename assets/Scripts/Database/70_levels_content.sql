@@ -31,4 +31,7 @@ INSERT INTO "Level" (composition, isNightLevel, completionReward, type, turboWeb
   ('Attack1,c1,Train1',    '0',   320, '',        1, 1),
   ('Gunman1,c2,Bus1',      '0,1', 340, '',        1, 1),
   ('Robber1,c3,Heli1',     '0',   360, '',        1, 1),
-  ('Car2,Chase1,c1,Bank1', '1,0', 380, '',        1, 1);
+  ('Car2,Chase1,c1,Bank1', '1,0', 380, '',        1, 1),
+  ('1,H1',                 '0',   400, '',        0, 0),
+  ('H3,c1,2',              '0',   420, '',        0, 0),
+  ('H1,c2,H2',             '0',   440, '',        1, 0);
