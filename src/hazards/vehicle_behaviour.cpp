@@ -251,15 +251,20 @@ void VehicleBehaviour::StopMovement() {
   stopped = true;
   if (dontStopWithHooks) {
     Ref<LevelView> phase;
-    if (GameManager* g = Gm()) phase = g->currentPhase;
+    int index = -1;
+    if (GameManager* g = Gm()) {
+      phase = g->currentPhase;
+      index = g->currentPhaseIndex;
+    }
     const bool endPhase = !notEndGameAfterStoping;
     slowDownTween.Kill();
     slowDownTween = To<float>(
                         *this, [this] { return slowDownValue; },
                         [this](float v) { slowDownValue = v; }, 0.0f, 1.25f)
                         .SetEase(Ease::InOutSine)
-                        .OnComplete([phase, endPhase] {
-                          if (GameManager* g = Gm()) g->StartSequence(StopEvents(phase, endPhase));
+                        .OnComplete([phase, index, endPhase] {
+                          if (GameManager* g = Gm())
+                            g->StartSequence(StopEvents(phase, index, endPhase));
                         });
   } else {
     isMoving = false;
@@ -268,13 +273,13 @@ void VehicleBehaviour::StopMovement() {
   if (isWobbling || isSuperWobbling) wobbleTween.Kill();
 }
 
-Sequence VehicleBehaviour::StopEvents(Ref<LevelView> phase, bool endPhase) {
+Sequence VehicleBehaviour::StopEvents(Ref<LevelView> phase, int phaseIndex, bool endPhase) {
   if (LevelView* p = phase.Get()) p->specialConditionsReached = true;
   co_await WaitSeconds(1.5f);
   if (!endPhase) co_return;
   GameManager* g = Gm();
   // The phase that braked may be over by now: the next one is not ended for it.
-  if (!g || !phase || g->currentPhase.Get() != phase.Get()) co_return;
+  if (!g || g->currentPhaseIndex != phaseIndex) co_return;
   g->EndPhase(false);
 }
 
@@ -379,15 +384,15 @@ Sequence VehicleBehaviour::TipOver() {
     RotateBy(transform(), {-83, 0, 0}, 0.65f, TweenSpace::World).SetEase(Ease::OutBounce);
   }
   GameManager* g = Gm();
-  Ref<LevelView> phase = g ? g->currentPhase : Ref<LevelView>();
-  if (LevelView* p = phase.Get()) p->specialConditionsReached = true;
+  const int phaseIndex = g ? g->currentPhaseIndex : -1;
+  if (LevelView* p = g ? g->currentPhase.Get() : nullptr) p->specialConditionsReached = true;
   co_await WaitSeconds(1);
   StopMovement();
   g = Gm();
   if (g && g->followCamera) g->followCamera->StopCameraMovementSlow(0.4f);
   co_await WaitSeconds(1.3f);
   g = Gm();
-  if (g && phase && g->currentPhase.Get() == phase.Get()) g->EndPhase(false);
+  if (g && g->currentPhaseIndex == phaseIndex) g->EndPhase(false);
 }
 
 void VehicleBehaviour::OverturnVehicle() {

@@ -97,8 +97,8 @@ class VehicleBehaviour : public LevelVehicle, public HookVehicle, public Charact
   Sequence EmergencySave();
   Sequence TipOver();
   // On the game manager: marks `phase` and, unless told not to, ends it 1.5 s later when
-  // it is still the phase being played.
-  static Sequence StopEvents(Ref<LevelView> phase, bool endPhase);
+  // it is still the phase being played (`phaseIndex`).
+  static Sequence StopEvents(Ref<LevelView> phase, int phaseIndex, bool endPhase);
 
  private:
   void TurnWheels(float dt);

@@ -45,12 +45,19 @@ class FakeWorld : public Component,
                   public CharacterEffects,
                   public CharacterMarkers {
  public:
-  int screams = 0, deaths = 0, badDeaths = 0, explosions = 0, markers = 0;
+  int screams = 0, deaths = 0, badDeaths = 0, explosions = 0, markers = 0, shots = 0,
+      shotFlashes = 0, badSounds = 0;
   bool failEffects = false;
   Ref<GameObject> hearts, bigHearts;
   void PlayCharacterScream() override { ++screams; }
   void PlayDeathCharacter() override { ++deaths; }
   void PlayDeathBadCharacter() override { ++badDeaths; }
+  void PlayShoot() override { ++shots; }
+  void PlayCharacterBad() override { ++badSounds; }
+  GameObject* MakeShootFX(const Vec3&) override {
+    ++shotFlashes;
+    return nullptr;
+  }
   GameObject* MakeDeathExplosion(const Vec3&, bool) override {
     if (failEffects) throw std::runtime_error("no death effect");
     ++explosions;
