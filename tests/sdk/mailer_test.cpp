@@ -312,5 +312,40 @@ TEST_F(MailerTest, SettingsComeFromTheSaveFolderFileAndTheEnvironment) {
   EXPECT_NE(MissingMailSettings(broken).find("SR_MAIL_HOST"), std::string::npos);
 }
 
+TEST_F(MailerTest, APortOutsideTheRangeInTheFileIsRefusedWithOneLine) {
+  ::unsetenv("SR_MAIL_PORT");
+  for (const char* port :
+       {"0", "-25", "65536", "4294967883", "18446744073709551615", "587.5", "\"587\""}) {
+    Write("mail.json", std::string(R"({"host": "h", "port": )") + port + "}");
+    LogCapture log;
+    EXPECT_EQ(LoadMailSettings(dir_).port, 587) << port;
+    EXPECT_TRUE(log.Contains("is not a port number")) << port;
+  }
+  Write("mail.json", R"({"port": 65535})");
+  EXPECT_EQ(LoadMailSettings(dir_).port, 65535);
+}
+
+TEST(MailComposer, EveryOutsideTextEndsInAFiniteMessage) {
+  MailSettings s;
+  s.user = "u@x.test";
+  s.to = "t@x.test";
+  const std::string continuation(45 * 3 + 7, '\x80');
+  for (const std::string& subject :
+       {continuation, "Feedback Mail (" + continuation + ")", std::string("\xC3") + continuation,
+        std::string(2000, '\xE2'), std::string("caf\xC3\xA9 ") + std::string(300, 'a')}) {
+    const std::string m = ComposeMail(s, subject, subject, "d");
+    const size_t headerEnd = m.find("\r\n\r\n");
+    ASSERT_NE(headerEnd, std::string::npos);
+    EXPECT_LT(m.size(), 8 * subject.size() + 1000);
+    // No header line grows past the limit mail servers hold to.
+    size_t start = 0;
+    while (start < headerEnd) {
+      size_t end = m.find("\r\n", start);
+      EXPECT_LE(end - start, 998u);
+      start = end + 2;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sr

@@ -62,6 +62,9 @@ std::string EncodeHeaderText(const std::string& text) {
     size_t end = std::min(text.size(), i + 45);
     while (end < text.size() && end > i && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
       --end;  // do not split a character
+    // A run of continuation bytes longer than a word is no character to keep whole: cut
+    // it, so every word moves on.
+    if (end == i) end = std::min(text.size(), i + 45);
     if (!out.empty()) out += "\r\n ";
     out += "=?UTF-8?B?" + Base64(std::string_view(text).substr(i, end - i)) + "?=";
     i = end;
@@ -102,7 +105,15 @@ MailSettings LoadMailSettings(const std::filesystem::path& saveDir) {
       str("password", s.password);
       str("to", s.to);
       str("ca_file", s.caFile);
-      if (j.contains("port") && j["port"].is_number_integer()) s.port = j["port"].get<int>();
+      if (j.contains("port")) {
+        const nlohmann::json& p = j["port"];
+        if (p.is_number_integer() && p.get<long long>() > 0 && p.get<long long>() < 65536) {
+          s.port = p.get<int>();
+        } else {
+          LogError("Mail settings {}: \"port\" {} is not a port number; using {}", file.string(),
+                   p.dump(), s.port);
+        }
+      }
     }
   }
   FromEnv("SR_MAIL_HOST", s.host);
