@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/db_table.h"
+#include "data/settings_keys.h"
 #include "data/sql_database.h"
 #include "platform/log/log.h"
 
@@ -100,16 +101,39 @@ class CustomSQLManager : public std::enable_shared_from_this<CustomSQLManager> {
 
   // Which of the start-up repairs happened on the last open (for logs and tests).
   bool recoveredFromCorruption() const { return recovered_; }
+  // Why the last open failed ("" when it did not): one line a player can act on.
+  const std::string& openProblem() const { return openProblem_; }
+
+  // For a working copy that opens but cannot be the game's (no version row): moves it
+  // aside, puts the shipped copy in its place and carries over coins and skins.
+  bool RecoverDamaged(const std::string& problem);
+
+  // Empties the WAL into the database file (scene loads, pauses), so a damaged or lost
+  // WAL can only cost what was saved since.
+  bool Checkpoint();
+
+  // Seconds waited before each new try when the working copy is locked or the disk
+  // fails; after the last, the open fails and the file is kept.
+  static inline std::vector<double> retryDelays{0.2, 0.5, 1.0, 2.0};
 
  private:
+  struct Attempt {
+    SqlFailure failure = SqlFailure::None;
+    std::string problem;
+  };
   bool OpenWorking();
+  Attempt TryOpen();
   bool CopyShipped();
   void Recover(const std::string& problem);
+  void CarryOverPending();
+  std::filesystem::path PendingPath() const;
+  int ExpectedWalFrames() const;
 
   std::filesystem::path working_;
   std::filesystem::path shipped_;
   SqlDatabase db_;
   bool recovered_ = false;
+  std::string openProblem_;
 };
 
 template <class T, class... Params>
@@ -159,6 +183,13 @@ std::optional<std::vector<T>> CustomSQLManager::Select(std::string_view conditio
 
 template <class T>
 bool CustomSQLManager::Save(T& record) {
+  if constexpr (requires { record.amount; }) {
+    if (record.amount < 0 || record.amount > kMaxCoins) {
+      LogError("A {} balance of {} is outside 0..{}; not saved", T::kTableName, record.amount,
+               kMaxCoins);
+      return false;
+    }
+  }
   SqlDatabase* d = db();
   if (!d) return false;
   const auto& names = sqlmap::ColumnNames<T>();

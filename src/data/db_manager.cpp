@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/vardo_utilities.h"
 #include "platform/fs/fs.h"
@@ -53,11 +54,22 @@ void DbManager::Awake() {
   if (!hooks.showOutOfSpacePopup) hooks.showOutOfSpacePopup = defaultHooks.showOutOfSpacePopup;
   if (!hooks.upgradeStep) hooks.upgradeStep = defaultHooks.upgradeStep;
   CheckDBNeedToBeUpdated();
+  // Every scene load starts with what the last scene saved in the file itself.
+  sqlManager_->Checkpoint();
 }
 
 void DbManager::OnDestroy() {
   SceneSingleton<DbManager>::Unregister(this);
+  sqlManager_->Checkpoint();
   sqlManager_->Close();
+}
+
+void DbManager::Update() {
+  // A pause (the game's time stopped) writes the WAL into the file: a player who leaves
+  // from the pause screen keeps everything even if the WAL is lost.
+  const bool paused = Time::TimeScale() == 0;
+  if (paused && !paused_) sqlManager_->Checkpoint();
+  paused_ = paused;
 }
 
 const std::string& DbManager::ApplicationVersion() {
@@ -90,7 +102,16 @@ std::vector<DailyChallenge>& DbManager::dailyChallenges() {
   return Fill(*this, dailyChallenges_);
 }
 std::vector<Currency>& DbManager::currencies() {
-  return Fill(*this, currencies_);
+  if (!currencies_) {
+    Fill(*this, currencies_);
+    for (Currency& c : *currencies_) {
+      if (c.amount >= 0 && c.amount <= kMaxCoins) continue;
+      LogError("The saved {} balance {} is outside 0..{}; read as {}", c.code, c.amount, kMaxCoins,
+               std::clamp(c.amount, 0, kMaxCoins));
+      c.amount = std::clamp(c.amount, 0, kMaxCoins);
+    }
+  }
+  return *currencies_;
 }
 std::vector<PriceBySkinNumber>& DbManager::pricesBySkinNumber() {
   return Fill(*this, prices_);
@@ -251,8 +272,44 @@ int DbManager::GetCurrentVideoReward() {
 
 // --- start-up version handling
 
+std::optional<float> DbManager::StoredVersion(bool& unavailable) {
+  unavailable = false;
+  SqlDatabase* d = sqlManager_->db();
+  if (!d) {
+    unavailable = true;
+    return std::nullopt;
+  }
+  auto rows = GetTable<GameSettings>("idName = ?1", keys::DatabaseVersion.idName);
+  if (!rows) {
+    // No table is damage; a lock or a failing disk says nothing about the file.
+    unavailable = SqlDatabase::FailureOf(d->LastErrorCode()) != SqlFailure::Damaged;
+    return std::nullopt;
+  }
+  if (rows->empty() || !std::isfinite(rows->front().value) || rows->front().value <= 0) {
+    return std::nullopt;
+  }
+  return rows->front().value;
+}
+
 DbStartup DbManager::CheckDBNeedToBeUpdated() {
   versionUpdateChecked = false;
+  bool unavailable = false;
+  if (!StoredVersion(unavailable)) {
+    if (unavailable) {
+      // The working copy cannot be read now: nothing is reset or moved, nothing goes on.
+      LogError("The game database cannot be read ({}); it is kept as it is",
+               sqlManager_->openProblem().empty() ? "locked or disk trouble"
+                                                  : sqlManager_->openProblem());
+      return DbStartup::Unavailable;
+    }
+    // A file that is not the game's database (empty, no version) is damage, not an old
+    // version: recovered like a corrupt file, the preferences untouched.
+    ClearCaches();
+    if (!sqlManager_->RecoverDamaged("has no usable \"DatabaseVersion\" row")) {
+      return DbStartup::Unavailable;
+    }
+    ClearCaches();
+  }
   if (CheckForTotalDbReset()) return DbStartup::Reset;
 
   float stored = GetSetting(keys::DatabaseVersion);

@@ -27,7 +27,9 @@ struct DbManagerHooks {
   std::function<bool(int)> upgradeStep;
 };
 
-enum class DbStartup { Kept, Reset, Upgraded, UpgradeFailed, OutOfSpace };
+// Unavailable: the working copy could not be read (locked, disk trouble); it is kept
+// and the check does not finish.
+enum class DbStartup { Kept, Reset, Upgraded, UpgradeFailed, OutOfSpace, Unavailable };
 
 // A scene component: every scene that uses the database holds one. At creation
 // (Awake) it registers as the scene's instance and runs the start-up check.
@@ -47,6 +49,7 @@ class DbManager : public Component, public DbManagerBase {
 
   void Awake() override;
   void OnDestroy() override;
+  void Update() override;
 
   // The version of this build on the database scale (dotted whole numbers); the
   // shipped "DatabaseVersion" equals it.
@@ -106,6 +109,7 @@ class DbManager : public Component, public DbManagerBase {
 
  private:
   void ClearCaches();
+  std::optional<float> StoredVersion(bool& unavailable);
   const PriceBySkinNumber* CurrentPriceRow();
   bool Step(int step);
 
@@ -121,6 +125,7 @@ class DbManager : public Component, public DbManagerBase {
   std::optional<std::vector<Skins>> skins_;
   std::optional<std::vector<ProgressionUnlock>> progressionUnlock_;
   Currency missingCoins_;
+  bool paused_ = false;
 };
 
 }  // namespace sr

@@ -11,6 +11,11 @@ namespace sr {
 
 class Prefs;
 
+// Bounds of the numbers a save, a replay or a command line may hold: far from the ends
+// of a 32-bit int, so no sum of credits and no count of levels can wrap.
+inline constexpr int kMaxCoins = 1'000'000'000;
+inline constexpr int kMaxLevelCounter = 1'000'000;
+
 enum class KeyStore { Prefs, GameSettings, RSettings, RemoteOnly };
 
 template <class T>

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "platform/log/log.h"
 
 namespace sr {
@@ -65,6 +67,7 @@ bool SqlDatabase::Open(const std::filesystem::path& file, Mode mode) {
   int flags =
       (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
   int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
+  lastFailure_ = FailureOf(rc);
   if (rc != SQLITE_OK) {
     LogError("Cannot open database {}: {}", file.string(),
              db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
@@ -130,24 +133,73 @@ SqlStatement& SqlDatabase::Prepare(std::string_view sql) {
   return statements_.emplace(std::string(sql), SqlStatement(stmt)).first->second;
 }
 
+SqlFailure SqlDatabase::FailureOf(int code) {
+  switch (code & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+      return SqlFailure::None;
+    case SQLITE_ERROR:  // a table or column the file should have is not there
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+      return SqlFailure::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return SqlFailure::Busy;
+    default:  // I/O errors, a full disk, permissions, memory: the file may be whole
+      return SqlFailure::Unavailable;
+  }
+}
+
 std::string SqlDatabase::IntegrityCheck() {
+  lastFailure_ = SqlFailure::Unavailable;
   if (!db_) return "not open";
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &stmt, nullptr) != SQLITE_OK) {
+  int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) {
     std::string e = sqlite3_errmsg(db_);
+    lastFailure_ = FailureOf(sqlite3_extended_errcode(db_));
     sqlite3_finalize(stmt);
     return e;
   }
   std::string result;
-  int rc = sqlite3_step(stmt);
+  rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW) {
     const unsigned char* t = sqlite3_column_text(stmt, 0);
     result = t ? reinterpret_cast<const char*>(t) : "";
+    // The check ran to its end: anything but "ok" is a problem in the file itself.
+    lastFailure_ = result == "ok" ? SqlFailure::None : SqlFailure::Damaged;
   } else {
     result = sqlite3_errmsg(db_);
+    lastFailure_ = FailureOf(sqlite3_extended_errcode(db_));
+    if (lastFailure_ == SqlFailure::None) lastFailure_ = SqlFailure::Damaged;
   }
   sqlite3_finalize(stmt);
   return result;
+}
+
+int SqlDatabase::TableCount() {
+  if (!db_) return -1;
+  sqlite3_stmt* stmt = nullptr;
+  int count = -1;
+  if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", -1, &stmt,
+                         nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW) {
+    count = sqlite3_column_int(stmt, 0);
+  }
+  sqlite3_finalize(stmt);
+  return count;
+}
+
+bool SqlDatabase::Checkpoint(int* framesBefore) {
+  if (!db_) return false;
+  int log = 0, done = 0;
+  // Passive first: it reports what the WAL held before the truncating one empties it.
+  sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done);
+  if (framesBefore) *framesBefore = std::max(log, 0);
+  int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  return rc == SQLITE_OK;
 }
 
 int SqlDatabase::Changes() const {
@@ -155,6 +207,9 @@ int SqlDatabase::Changes() const {
 }
 long long SqlDatabase::LastInsertRowId() const {
   return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
+int SqlDatabase::LastErrorCode() const {
+  return db_ ? sqlite3_extended_errcode(db_) : SQLITE_CANTOPEN;
 }
 std::string SqlDatabase::LastError() const {
   return db_ ? sqlite3_errmsg(db_) : "not open";

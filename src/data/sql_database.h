@@ -61,6 +61,10 @@ class SqlStatement {
   bool error_ = false;
 };
 
+// What a failed open or check says about the file: only Damaged means its content is
+// bad; Busy and Unavailable are about the moment (a lock, a full or failing disk).
+enum class SqlFailure { None, Damaged, Busy, Unavailable };
+
 class SqlDatabase {
  public:
   SqlDatabase() = default;
@@ -82,12 +86,23 @@ class SqlDatabase {
   // every call. Returns an empty statement (and logs) when the text does not prepare.
   SqlStatement& Prepare(std::string_view sql);
 
-  // "ok" for a sound file, else the first problem SQLite reports.
+  // "ok" for a sound file, else the first problem SQLite reports; lastFailure() tells
+  // a damaged file from one that could not be read just now.
   std::string IntegrityCheck();
+  // Of the last Open or IntegrityCheck.
+  SqlFailure lastFailure() const { return lastFailure_; }
+  // Classifies an SQLite result code.
+  static SqlFailure FailureOf(int code);
+  // Number of tables in the file (0 for an empty file), -1 when it cannot be read.
+  int TableCount();
+  // Copies the WAL into the database file and empties it; false when another
+  // connection keeps it from finishing. `framesBefore` gets the frames the WAL held.
+  bool Checkpoint(int* framesBefore = nullptr);
 
   int Changes() const;
   long long LastInsertRowId() const;
   std::string LastError() const;
+  int LastErrorCode() const;
 
   bool Begin();
   bool Commit();
@@ -101,6 +116,7 @@ class SqlDatabase {
   std::filesystem::path file_;
   std::unordered_map<std::string, SqlStatement> statements_;
   SqlStatement failed_;
+  SqlFailure lastFailure_ = SqlFailure::None;
 };
 
 // Begins on construction; rolls back unless Commit() was called.
