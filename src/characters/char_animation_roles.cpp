@@ -240,6 +240,11 @@ void CharAnimationRoutine::Disarm() {
   if (!weapon) return;
   Transform* parent = transform().parent();
   weapon->transform().SetParent(parent ? parent->parent() : nullptr, true);
+  // Out of the gunman's own box first: a collider born inside it would throw him away.
+  Vec3 ahead = transform().forward();
+  ahead.y = 0;
+  ahead = ahead.SqrLength() > 0 ? ahead.Normalized() : Vec3{1, 0, 0};
+  weapon->transform().SetPosition(transform().position() + ahead * 0.45f + upVector * 0.6f);
   Rigidbody& body = weapon->GetComponent<Rigidbody>() ? *weapon->GetComponent<Rigidbody>()
                                                       : weapon->AddComponent<Rigidbody>();
   body.SetMass(0.05f);
