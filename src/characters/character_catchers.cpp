@@ -113,9 +113,11 @@ Sequence GorillaCharacterCatcher::DelayedLoss(Ref<GameManager> manager, int phas
 
 void CharacterItem::Start() {
   if (bone.empty()) return;
-  const CharacterBehaviour* person = gameObject().GetComponentInParent<CharacterBehaviour>(true);
-  if (!person) return;
-  Transform* holder = FindDescendant(person->transform(), bone);
+  // A person's prop, or one on any figure (the hero's hood).
+  const Component* owner = gameObject().GetComponentInParent<CharacterBehaviour>(true);
+  if (!owner) owner = gameObject().GetComponentInParent<Figure>(true);
+  if (!owner) return;
+  Transform* holder = FindDescendant(owner->transform(), bone);
   if (!holder || holder == transform().parent()) return;
   const Vec3 p = transform().localPosition();
   const Quat r = transform().localRotation();

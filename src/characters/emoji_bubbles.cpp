@@ -1,5 +1,6 @@
 #include "characters/characters.h"
 
+#include "platform/anim/anim.h"
 #include "platform/log/log.h"
 #include "platform/render/render.h"
 #include "platform/tween/tween.h"
@@ -9,6 +10,10 @@ namespace sr {
 void EmojiBubbleView::SetImage(const std::string& spriteName) {
   sprite = spriteName;
   if (TextMesh* t = emojiImage.Get()) t->text = spriteName;
+  // Icons drawn as objects: the child of "Icons" named like the sprite shows, the others hide.
+  if (Transform* icons = transform().Find("Icons"))
+    for (Transform* c : icons->children())
+      c->gameObject().SetActive(c->gameObject().name() == spriteName);
 }
 
 void EmojiBubbleController::SetEmojiOnCharacter(Transform* character, Emotion emo) {
@@ -35,6 +40,13 @@ void EmojiBubbleController::SetEmojiOnCharacter(Transform* character, Emotion em
   }
   lastEmotion = emo;
   ++bubblesShown;
+  // The face says it too, for as long as the bubble shows.
+  if (Figure* f = character->gameObject().GetComponentInChildren<Figure>()) {
+    static constexpr FigureExpression kFace[] = {FigureExpression::Happy, FigureExpression::Scared,
+                                                 FigureExpression::Happy, FigureExpression::Sad,
+                                                 FigureExpression::Angry};
+    f->ShowExpression(kFace[index < 5 ? index : 0], duration);
+  }
   StartSequence(
       FollowCharacter(Ref<GameObject>(bubble), Ref<GameObject>(&character->gameObject())));
 }

@@ -12,7 +12,8 @@ namespace sr {
 
 class TextMesh;
 
-// One bubble: its icon is a sprite name, shown by its text mesh when it has one.
+// One bubble: its icon is a sprite name, shown by its text mesh when it has one, and by the
+// child of "Icons" of that name (icons built of meshes).
 class EmojiBubbleView : public Component {
  public:
   Ref<TextMesh> emojiImage;

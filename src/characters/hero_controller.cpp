@@ -40,6 +40,30 @@ void HeroController::DoSwing() {
   if (GameObject* p = parent.Get()) p->SetActive(true);
   if (Animator* a = movementAnimator.Get()) a->SetTrigger("DoSwing");
   if (Animator* a = selfAnimator.Get()) a->SetTrigger("DoSwing");
+  GameObject* p = parent.Get();
+  Camera* cam = GameCamera();
+  if (!p || !cam || swingDuration <= 0) return;
+  // A pendulum hung above the middle of the screen, on the play plane.
+  swing_.Kill();
+  const float depth = std::fabs(cam->transform().position().z);
+  const Vec3 pivot = cam->ScreenToWorldPoint(
+      {Screen::width() * 0.5f, static_cast<float>(Screen::height()) + 50, depth > 1 ? depth : 10});
+  Ref<GameObject> ref(p);
+  const float radius = swingRadius, angle = swingAngle;
+  auto place = [ref, pivot, radius, angle](float t) {
+    GameObject* o = ref.Get();
+    if (!o) return;
+    const float a = (-angle + 2 * angle * t) * 3.14159265f / 180;
+    o->transform().SetPosition(pivot + Vec3{std::sin(a), -std::cos(a), 0} * radius -
+                               Vec3{0, 1.05f, 0});
+  };
+  place(0);
+  swing_ = To<float>(
+               *this, [] { return 0.0f; }, place, 1.0f, swingDuration)
+               .SetEase(Ease::InOutSine)
+               .OnComplete([ref] {
+                 if (GameObject* o = ref.Get()) o->SetActive(false);
+               });
 }
 
 void HeroController::ResetHeroPosition() {
@@ -65,6 +89,7 @@ void HeroController::MakeAlterDown() {
 }
 
 void HeroController::MakeAlterUp() {
+  if (swingOnStart) DoSwing();
   GameObject* alter = alterHero.Get();
   if (!alter) return;
   Ref<GameObject> ref(alter);

@@ -5,6 +5,7 @@
 
 #include "flow/flow.h"
 #include "platform/core/core.h"
+#include "platform/tween/tween.h"
 
 namespace sr {
 
@@ -21,6 +22,12 @@ class HeroController : public FlowListener {
   Ref<GameObject> alterHero;
   Ref<GameObject> parent;
   Vec3 originalPosition;
+  // The swing itself: `parent` swings on the rope across the top of the screen, from one
+  // side to the other in `swingDuration` seconds, then hides. 0: only the animators' trigger.
+  float swingDuration = 0;
+  float swingRadius = 4.5f;   // rope length, world units
+  float swingAngle = 60;      // degrees either side of straight down
+  bool swingOnStart = false;  // swing as play starts (when the alter hero goes up)
 
   void Start() override;
   void Update() override;
@@ -30,6 +37,9 @@ class HeroController : public FlowListener {
   void MakeAlterDown();
   void MakeAlterUp() override;
   void SetAlterOnScreenEdge();
+
+ private:
+  Tween swing_;
 };
 
 }  // namespace sr

@@ -20,7 +20,7 @@ class WebLook : public Component {
   // Brightness of the ribbon's edge and the splat's rim against the core (1: no edge).
   float edgeShade = 0.45f;
   // Diameter of the splat where the web sticks (0: none).
-  float splatSize = 0.34f;
+  float splatSize = 0.22f;
 
   void Awake() override;
   void LateUpdate() override;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/anim.h"
@@ -22,6 +24,20 @@ class AnimTest : public ::testing::Test {
   }
   Engine engine;
 };
+
+// The body's meshes (the parts' "Mesh" children), not the face's features.
+int BodyParts(GameObject& o) {
+  std::vector<MeshRenderer*> parts;
+  o.GetComponentsInChildren(parts, true);
+  return static_cast<int>(std::count_if(parts.begin(), parts.end(), [](MeshRenderer* r) {
+    return r->gameObject().name() == "Mesh";
+  }));
+}
+
+bool Shown(GameObject& o, const char* feature) {
+  Transform* t = o.transform().Find(std::string("Hips/Torso/Head/Face/") + feature);
+  return t && t->gameObject().activeSelf();
+}
 
 TEST_F(AnimTest, ParametersByNameAndHash) {
   Animator& a = Person();
@@ -152,9 +168,11 @@ TEST_F(AnimTest, FigureIsBuiltAndPosedFromTheAnimatorState) {
   engine.StepFrames(30);
   EXPECT_LT(o.transform().Find("Hips")->localPosition().y, 0.4f);
   // The figure's bounds come from its parts' meshes, also headless.
-  std::vector<MeshRenderer*> parts;
-  o.GetComponentsInChildren(parts);
-  EXPECT_EQ(parts.size(), 6u);
+  EXPECT_EQ(BodyParts(o), 6);
+  // A face on the head: eyes and a mouth.
+  Transform* face = o.transform().Find("Hips/Torso/Head/Face");
+  ASSERT_NE(face, nullptr);
+  EXPECT_TRUE(face->Find("EyeL") && face->Find("EyeR") && face->Find("MouthC"));
 }
 
 TEST_F(AnimTest, FigureRepaintsAndReportsItsBounds) {
@@ -163,8 +181,8 @@ TEST_F(AnimTest, FigureRepaintsAndReportsItsBounds) {
   auto& f = o.AddComponent<Figure>();
   Bounds b = f.bounds();
   EXPECT_NEAR(b.center.x, 3, 0.1f);
-  EXPECT_NEAR(b.min().y, 0, 0.05f);  // feet on the ground
-  EXPECT_NEAR(b.max().y, 1, 0.1f);   // one unit tall
+  EXPECT_NEAR(b.min().y, 0, 0.05f);    // feet on the ground
+  EXPECT_NEAR(b.max().y, 1.1f, 0.1f);  // one unit to the brow, the big head on top
   GameObject& other = CreateGameObject("Skin");
   other.SetActive(false);
   auto& skin = other.AddComponent<Figure>();
@@ -184,12 +202,42 @@ TEST_F(AnimTest, FigureWithoutAnimatorHoldsItsPoseAndCopiesKeepTheirParts) {
   GameObject* copy = Instantiate(tmpl);
   ASSERT_NE(copy, nullptr);
   engine.Step();
-  std::vector<MeshRenderer*> parts;
-  copy->GetComponentsInChildren(parts);
-  EXPECT_EQ(parts.size(), 6u);  // copied, not built twice
+  EXPECT_EQ(BodyParts(*copy), 6);  // copied, not built twice
   Transform* arm = copy->transform().Find("Hips/Torso/ArmR");
   ASSERT_NE(arm, nullptr);
   EXPECT_GT(arm->TransformPoint({0, -0.36f, 0}).y, 0.8f);  // arms up in terror
+}
+
+TEST_F(AnimTest, TheFaceFollowsThePoseAndHoldsAnExpressionForAWhile) {
+  const std::pair<const char*, FigureExpression> cases[] = {
+      {"Idle", FigureExpression::Calm},        {"Walk", FigureExpression::Calm},
+      {"Hanging", FigureExpression::Scared},   {"Falling", FigureExpression::Scared},
+      {"Terrified", FigureExpression::Scared}, {"Dance", FigureExpression::Happy},
+      {"HappyIdle", FigureExpression::Happy},  {"Captured", FigureExpression::Sad},
+      {"Aiming", FigureExpression::Angry}};
+  for (const auto& [pose, want] : cases) {
+    SCOPED_TRACE(pose);
+    EXPECT_EQ(ExpressionOfPose(pose, FigureExpression::Calm), want);
+  }
+  EXPECT_EQ(ExpressionOfPose("Idle", FigureExpression::Angry), FigureExpression::Angry);
+
+  Animator& a = Person();
+  Figure& f = a.gameObject().AddComponent<Figure>();
+  engine.StepFrames(2);
+  EXPECT_EQ(f.expression(), FigureExpression::Calm);
+  EXPECT_TRUE(Shown(a.gameObject(), "MouthC"));
+  EXPECT_FALSE(Shown(a.gameObject(), "MouthO"));
+  a.SetTrigger("Suspend");  // hanging: an open, scared mouth
+  engine.StepFrames(5);
+  EXPECT_EQ(f.expression(), FigureExpression::Scared);
+  EXPECT_TRUE(Shown(a.gameObject(), "MouthO"));
+  EXPECT_FALSE(Shown(a.gameObject(), "MouthC"));
+  f.ShowExpression(FigureExpression::Sad, 0.5f);  // a bubble's emotion wins for its time
+  engine.StepFrames(10);
+  EXPECT_EQ(f.expression(), FigureExpression::Sad);
+  EXPECT_TRUE(Shown(a.gameObject(), "BrowL"));
+  engine.StepFrames(40);
+  EXPECT_EQ(f.expression(), FigureExpression::Scared);
 }
 
 }  // namespace

@@ -35,6 +35,29 @@ TEST_F(Around, ScaredTwiceShowsOneBubbleHappyStillShows) {
   EXPECT_EQ(bubbles->bubblesShown, 3);
 }
 
+TEST_F(Around, TheShippedBubbleShowsItsEmotionAndTheFaceSaysItToo) {
+  LoadGame();
+  bubbles->emojiPrefab = TemplateRef{"EmojiBubble"};
+  CharacterBehaviour& a = MakePerson("Person_Good_A", {0, 0, 0});
+  Frames(2);
+  Figure* face = a.gameObject().GetComponentInChildren<Figure>();
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->expression(), FigureExpression::Calm);
+  bubbles->SetEmojiOnCharacter(&a.transform(), Emotion::Sad);
+  std::vector<EmojiBubbleView*> views;
+  bubbles->gameObject().GetComponentsInChildren(views);
+  ASSERT_EQ(views.size(), 1u);
+  Transform* icons = views[0]->transform().Find("Icons");
+  ASSERT_NE(icons, nullptr);
+  for (Transform* icon : icons->children())
+    EXPECT_EQ(icon->gameObject().activeSelf(), icon->gameObject().name() == "Sad")
+        << icon->gameObject().name();
+  Frames(3);
+  EXPECT_EQ(face->expression(), FigureExpression::Sad);
+  Seconds(1.5f);  // the bubble is gone: the pose's own face again
+  EXPECT_EQ(face->expression(), FigureExpression::Calm);
+}
+
 TEST_F(Around, NoBubbleAfterThePhaseOrOutsidePlay) {
   LoadGame();
   CharacterBehaviour& a = MakePerson("Person_Good_A", {0, 0, 0});

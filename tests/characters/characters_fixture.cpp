@@ -30,6 +30,10 @@ void CharactersTest::SetUp() {
                         std::filesystem::copy_options::recursive);
   WriteFile(assets / "templates" / "phases" / "Phase_Chars.json",
             R"({"name": "Phase_Chars", "active": false, "components": [{"type": "LevelView"}]})");
+  std::filesystem::create_directories(assets / "templates" / "effects");
+  std::filesystem::copy(
+      std::filesystem::path(SR_ASSET_DIR) / "templates" / "effects" / "EmojiBubble.json",
+      assets / "templates" / "effects" / "EmojiBubble.json");
   WriteFile(assets / "templates" / "Bubble.json",
             R"({"name": "Bubble", "components": [{"type": "EmojiBubbleView"}]})");
   // The people's scene runs no tweens.

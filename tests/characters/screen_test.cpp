@@ -1,6 +1,7 @@
 // Good and bad people in their idle, terrified, hanging and dancing poses, drawn by the GL
 // back end (Xvfb with Mesa under ctest) into people_poses.png, and checked where the
-// colours that tell them apart must show: shirts, and the bad people's masks.
+// colours that tell them apart must show: shirts, faces, and the bad people's masks.
+#include <algorithm>
 #include <set>
 
 #include "characters_fixture.h"
@@ -111,9 +112,23 @@ TEST_F(PeopleScreenTest, GoodAndBadPeopleInTheirPoses) {
     EXPECT_GT(goodShirt.b, goodShirt.r + 60);
     const test::Rgb badShirt = AtWorld(px, PartCentre(*bad[i], "Torso"));
     EXPECT_LT(badShirt.r + badShirt.g + badShirt.b, 150);
-    const test::Rgb face = AtWorld(px, PartCentre(*good[i], "Head"));
-    EXPECT_GT(face.r, 150);
-    EXPECT_GT(face.r, face.b + 30);
+    // A face: mostly skin over the head, with dark eyes and a mouth on it.
+    Transform* head = FindDescendant(good[i]->transform(), "Head");
+    ASSERT_NE(head, nullptr);
+    Transform* headMesh = FindDescendant(*head, "Mesh");
+    const Bounds hb = headMesh->gameObject().GetComponent<MeshRenderer>()->bounds();
+    const Vec3 lo = Camera::main()->WorldToScreenPoint(hb.center - hb.extents * 0.6f);
+    const Vec3 hi = Camera::main()->WorldToScreenPoint(hb.center + hb.extents * 0.6f);
+    int skin = 0, dark = 0, all = 0;
+    for (float y = std::min(lo.y, hi.y); y <= std::max(lo.y, hi.y); y += 1)
+      for (float x = std::min(lo.x, hi.x); x <= std::max(lo.x, hi.x); x += 1) {
+        const test::Rgb p = test::PixelAt(*gl.renderer, px, {x, y});
+        ++all;
+        if (p.r > 150 && p.r > p.b + 30) ++skin;
+        if (p.r + p.g + p.b < 200) ++dark;
+      }
+    EXPECT_GT(skin, all / 3) << "skin over the head (arms may cover its sides)";
+    EXPECT_GE(dark, 6) << "eyes and mouth on the face";
     Transform* band = FindDescendant(bad[i]->transform(), "Band");
     ASSERT_NE(band, nullptr);
     const test::Rgb mask = AtWorld(px, band->position() + Vec3{0, 0, -0.12f});

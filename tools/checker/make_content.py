@@ -7,6 +7,8 @@ the content; this script only saves typing the scenery of each phase by hand.
 import json
 import os
 
+import make_look
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 PHASES = os.path.join(ROOT, "assets", "templates", "phases")
 SCENES = os.path.join(ROOT, "assets", "scenes")
@@ -102,7 +104,8 @@ SCENERY = {"CITY": city, "PARK": park, "BEACH": beach}
 def person(name, x, y, kind=0, weight=20, falling=True, after=False, bad=False, extra=None,
            routine=None):
     t = (BAD if bad else GOOD)[kind % (3 if bad else 4)]
-    o = {"template": t, "name": name, "position": [x, y, 0],
+    # Turned to the camera (yaw 180): a player sees faces, not backs.
+    o = {"template": t, "name": name, "position": [x, y, 0], "rotation": [0, 180, 0],
          "components": [
              {"type": "Rigidbody", "drag": 1.6 if falling else 0},
              {"type": "CharacterBehaviour", "isFallingChar": falling},
@@ -183,7 +186,8 @@ def game_scene():
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 3.9, -8.6],
          "components": [{"type": "Camera", "fieldOfView": 60, "backgroundColor": "#8CCBF5",
                          "farClipPlane": 60},
-                        {"type": "FollowCamera", "nightElements": "Night"}]},
+                        {"type": "FollowCamera", "nightElements": "Night"}],
+         "children": [{"template": "Hero"}]},
         {"name": "Sun", "rotation": [50, -30, 0],
          "components": [{"type": "Light", "intensity": 1.0, "ambientColor": "#8C8C99"}]},
         {"name": "Night", "active": False,
@@ -191,6 +195,7 @@ def game_scene():
         {"name": "DbManager", "components": [{"type": "DbManager"}]},
         {"name": "Sound Manager", "components": [{"type": "SoundManager"}]},
         {"name": "Fx Manager", "components": [{"type": "FxManager"}]},
+        make_look.bubble_controller(),
         {"name": "Currency Manager", "components": [
             {"type": "CurrencyManager", "coinPrefab": "Coin",
              "currencyImage": "UI_Main/HUD/CoinsPill/CoinIcon"}]},
@@ -234,6 +239,7 @@ def connector(n, objects, **view):
 
 
 def main():
+    make_look.write_all()
     game_scene()
     P = []
     # Ordinary phases: each a small puzzle.

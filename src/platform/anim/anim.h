@@ -135,6 +135,14 @@ struct FigurePose {
 // The pose named `pose` at `time` seconds into it (variant: the dance number).
 FigurePose EvaluatePose(std::string_view pose, float time, int variant = 0);
 
+// The face a figure wears: eyes, brows and a mouth on the front (+z) of its head.
+enum class FigureExpression { Calm, Happy, Scared, Sad, Angry };
+// Parses "Calm", "Happy", "Scared", "Sad", "Angry"; false when unknown.
+bool ParseFigureExpression(std::string_view name, FigureExpression* out);
+// The face that goes with a pose: scared while hanging, falling or terrified, happy while
+// dancing or jumping for joy, sad when captured, angry when aiming; calm otherwise.
+FigureExpression ExpressionOfPose(std::string_view pose, FigureExpression calm);
+
 // Poses the figure's parts each frame from the Animator on the same object (if any). Builds
 // the parts on first activation when they are missing, with the colours below.
 class Figure : public Component {
@@ -144,6 +152,12 @@ class Figure : public Component {
   Color shirtColor{0.2f, 0.5f, 0.9f, 1};
   Color pantsColor{0.2f, 0.2f, 0.3f, 1};
   std::string pose;  // without an animator: the pose to hold
+  bool face = true;  // eyes, brows and a mouth on the head (built with the parts)
+  // Size of the head (and what sits on it) against the body: big enough to read a face.
+  float headScale = 1.3f;
+  // The face of the calm poses: "Calm", or "Angry" for a bad person.
+  std::string mood = "Calm";
+  Color featureColor{0.12f, 0.07f, 0.07f, 1};
 
   void Awake() override;
   void LateUpdate() override;
@@ -161,9 +175,20 @@ class Figure : public Component {
   Bounds bounds() const;
   bool isVisible() const;
 
+  // Wears `e` for `seconds` of game time (an emotion bubble), then the pose's face again.
+  void ShowExpression(FigureExpression e, float seconds);
+  // The face shown now.
+  FigureExpression expression() const { return shown_; }
+
  private:
-  Ref<GameObject> hips_, torso_, head_, armL_, armR_, legL_, legR_;
+  Ref<GameObject> hips_, torso_, head_, armL_, armR_, legL_, legR_, face_;
+  FigureExpression shown_ = FigureExpression::Calm;
+  FigureExpression held_ = FigureExpression::Calm;
+  double heldUntil_ = -1;
+  bool faceSet_ = false;
   void Resolve();
+  void BuildFace(GameObject& head);
+  void WearExpression(FigureExpression e);
 };
 
 void RegisterAnimComponents(ComponentRegistry& r);

@@ -130,6 +130,141 @@ void PartMesh(GameObject& joint, PrimitiveType type, Vec3 offset, Vec3 scale, Co
 }
 }  // namespace
 
+bool ParseFigureExpression(std::string_view name, FigureExpression* out) {
+  static const std::pair<std::string_view, FigureExpression> names[] = {
+      {"Calm", FigureExpression::Calm},
+      {"Happy", FigureExpression::Happy},
+      {"Scared", FigureExpression::Scared},
+      {"Sad", FigureExpression::Sad},
+      {"Angry", FigureExpression::Angry}};
+  for (const auto& [n, e] : names)
+    if (n == name) {
+      *out = e;
+      return true;
+    }
+  return false;
+}
+
+FigureExpression ExpressionOfPose(std::string_view pose, FigureExpression calm) {
+  if (pose == "Hanging" || pose == "Falling" || pose == "Terrified" || pose == "Run")
+    return FigureExpression::Scared;
+  if (pose == "Dance" || pose == "HappyIdle" || pose == "Jump") return FigureExpression::Happy;
+  if (pose == "Captured") return FigureExpression::Sad;
+  if (pose == "Aiming") return FigureExpression::Angry;
+  return calm;
+}
+
+namespace {
+// Face features, head units (the head mesh is 0.2 across, centred 0.1 above its joint).
+struct Feature {
+  const char* name;
+  PrimitiveType mesh;
+};
+constexpr Feature kFeatures[] = {
+    {"EyeL", PrimitiveType::Sphere}, {"EyeR", PrimitiveType::Sphere},
+    {"BrowL", PrimitiveType::Box},   {"BrowR", PrimitiveType::Box},
+    {"MouthL", PrimitiveType::Box},  {"MouthC", PrimitiveType::Box},
+    {"MouthR", PrimitiveType::Box},  {"MouthO", PrimitiveType::Sphere},
+};
+
+// Where a feature sits and how it is shaped for one expression.
+struct FeatureLook {
+  bool shown = true;
+  Vec3 pos, scale;
+  float roll = 0;  // degrees about the face's forward axis
+};
+
+struct FaceLook {
+  FeatureLook eye, brow, mouthSide, mouthMid, mouthO;  // left ones; the right mirror them
+};
+
+FaceLook LookOf(FigureExpression e) {
+  FaceLook f;
+  f.eye = {true, {-0.036f, 0.014f, 0.088f}, {0.034f, 0.044f, 0.02f}};
+  f.brow = {false, {-0.038f, 0.055f, 0.08f}, {0.046f, 0.012f, 0.014f}};
+  f.mouthMid = {true, {0, -0.044f, 0.089f}, {0.026f, 0.012f, 0.016f}};
+  f.mouthSide = {true, {-0.024f, -0.04f, 0.086f}, {0.026f, 0.012f, 0.016f}, 18};
+  f.mouthO = {false, {0, -0.046f, 0.088f}, {0.034f, 0.04f, 0.02f}};
+  switch (e) {
+    case FigureExpression::Calm:
+      break;
+    case FigureExpression::Happy:
+      f.eye.scale = {0.04f, 0.026f, 0.02f};  // squinting with joy
+      f.mouthSide.pos.y = -0.034f;
+      f.mouthSide.roll = 35;
+      f.mouthMid.scale.x = 0.03f;
+      break;
+    case FigureExpression::Scared:
+      f.eye.scale = {0.042f, 0.056f, 0.02f};
+      f.brow = {true, {-0.038f, 0.066f, 0.074f}, {0.04f, 0.012f, 0.014f}, -12};
+      f.mouthSide.shown = f.mouthMid.shown = false;
+      f.mouthO.shown = true;
+      break;
+    case FigureExpression::Sad:
+      f.brow = {true, {-0.038f, 0.055f, 0.08f}, {0.046f, 0.012f, 0.014f}, -22};
+      f.mouthSide.pos.y = -0.05f;
+      f.mouthSide.roll = -30;
+      f.mouthMid.pos.y = -0.044f;
+      break;
+    case FigureExpression::Angry:
+      f.brow = {true, {-0.036f, 0.048f, 0.082f}, {0.05f, 0.014f, 0.014f}, 28};
+      f.mouthSide.pos.y = -0.047f;
+      f.mouthSide.roll = -14;
+      break;
+  }
+  return f;
+}
+
+void Place(Transform* t, const FeatureLook& l, bool mirror) {
+  if (!t) return;
+  GameObject& g = t->gameObject();
+  if (g.activeSelf() != l.shown) g.SetActive(l.shown);
+  t->SetLocalPosition({mirror ? -l.pos.x : l.pos.x, l.pos.y, l.pos.z});
+  t->SetLocalScale(l.scale);
+  // Seen from the front, a positive roll lifts the feature's outer end.
+  t->SetLocalRotation(Quat::Euler(0, 0, mirror ? l.roll : -l.roll));
+}
+}  // namespace
+
+void Figure::BuildFace(GameObject& head) {
+  GameObject& faceObj = CreateGameObject("Face", &head.transform());
+  faceObj.transform().SetLocalPosition({0, 0.1f, 0});
+  for (const Feature& f : kFeatures) {
+    GameObject& m = CreateGameObject(f.name, &faceObj.transform());
+    auto& r = m.AddComponent<MeshRenderer>();
+    r.meshType = f.mesh;
+    r.material().set_color(featureColor);
+  }
+  face_ = Ref<GameObject>(&faceObj);
+  faceSet_ = false;
+  FigureExpression calm = FigureExpression::Calm;
+  ParseFigureExpression(mood, &calm);
+  WearExpression(calm);
+}
+
+void Figure::WearExpression(FigureExpression e) {
+  GameObject* f = face_.Get();
+  if (!f || (faceSet_ && e == shown_)) return;
+  const FaceLook look = LookOf(e);
+  Transform& t = f->transform();
+  Place(t.Find("EyeL"), look.eye, false);
+  Place(t.Find("EyeR"), look.eye, true);
+  Place(t.Find("BrowL"), look.brow, false);
+  Place(t.Find("BrowR"), look.brow, true);
+  Place(t.Find("MouthL"), look.mouthSide, false);
+  Place(t.Find("MouthR"), look.mouthSide, true);
+  Place(t.Find("MouthC"), look.mouthMid, false);
+  Place(t.Find("MouthO"), look.mouthO, false);
+  shown_ = e;
+  faceSet_ = true;
+}
+
+void Figure::ShowExpression(FigureExpression e, float seconds) {
+  held_ = e;
+  heldUntil_ = Time::GameTime() + seconds;
+  WearExpression(e);
+}
+
 void Figure::Build() {
   Transform& root = transform();
   if (root.Find("Hips")) {
@@ -142,6 +277,8 @@ void Figure::Build() {
            {0.24f, kTorsoLen * 0.55f, 0.16f}, shirtColor);
   GameObject& head = Part("Head", torso.transform(), {0, kTorsoLen + 0.02f, 0});
   PartMesh(head, PrimitiveType::Sphere, {0, 0.1f, 0}, {0.2f, 0.2f, 0.2f}, skinColor);
+  if (face) BuildFace(head);
+  head.transform().SetLocalScale(Vec3::One() * (headScale > 0 ? headScale : 1));
   for (int side = 0; side < 2; ++side) {
     float x = side == 0 ? -1.0f : 1.0f;
     GameObject& arm =
@@ -203,6 +340,7 @@ void Figure::Resolve() {
   armR_ = find("Hips/Torso/ArmR");
   legL_ = find("Hips/LegL");
   legR_ = find("Hips/LegR");
+  face_ = find("Hips/Torso/Head/Face");
 }
 
 void Figure::Awake() {
@@ -235,8 +373,15 @@ void Figure::ApplyPose(const FigurePose& p) {
 
 void Figure::LateUpdate() {
   auto* anim = GetComponent<Animator>();
+  FigureExpression calm = FigureExpression::Calm;
+  ParseFigureExpression(mood, &calm);
+  auto wear = [&](std::string_view poseName) {
+    WearExpression(Time::GameTime() < heldUntil_ ? held_ : ExpressionOfPose(poseName, calm));
+  };
   if (!anim || !anim->controller()) {
-    ApplyPose(EvaluatePose(pose.empty() ? "Idle" : pose, static_cast<float>(Time::GameTime())));
+    const std::string held = pose.empty() ? "Idle" : pose;
+    ApplyPose(EvaluatePose(held, static_cast<float>(Time::GameTime())));
+    wear(held);
     return;
   }
   int dance = anim->GetInteger("DanceIndex");
@@ -252,6 +397,7 @@ void Figure::LateUpdate() {
     now = FigurePose::Lerp(before, now, b);
   }
   ApplyPose(now);
+  wear(poseOf(anim->currentState()));
 }
 
 void RegisterAnimComponents(ComponentRegistry& r) {
@@ -267,7 +413,11 @@ void RegisterAnimComponents(ComponentRegistry& r) {
       .Field("skinColor", &Figure::skinColor)
       .Field("shirtColor", &Figure::shirtColor)
       .Field("pantsColor", &Figure::pantsColor)
-      .Field("pose", &Figure::pose);
+      .Field("pose", &Figure::pose)
+      .Field("face", &Figure::face)
+      .Field("headScale", &Figure::headScale)
+      .Field("mood", &Figure::mood)
+      .Field("featureColor", &Figure::featureColor);
 }
 
 }  // namespace sr
