@@ -65,7 +65,10 @@ void RewardMultiplierController::ApplyLargeLook() {
     }
     t->SetColor(Color::White());
     auto* outline = t->gameObject().GetComponent<Outline>();
-    if (!outline) outline = &t->gameObject().AddComponent<Outline>();
+    if (!outline) {
+      outline = &t->gameObject().AddComponent<Outline>();
+      outline->effectDistance = {5, 5};  // thick enough to carry white letters
+    }
     outline->effectColor = colorDetails;
   }
   if (Text* t = multiplierTextGet.Get()) t->SetColor(Color::White());

@@ -118,8 +118,48 @@ bool VardoAdsManager::Request(VideoRewardType type, bool withOverlay, bool insta
   shouldBeRewarded = false;
   WriteAdsState("ShowingRewardedVideo");
   if (withOverlay) SetLoading(true);
+  if (Services* s = ActiveServices()) s->adOverlay.SetCaption(VideoCaption(type));
   ads()->ShowRewardedVideo(GetPlacementByType());
   return true;
+}
+
+std::string VardoAdsManager::VideoCaption(VideoRewardType type) const {
+  DbManager* db = Db();
+  if (!db) return {};
+  auto text = [db](const char* key) { return db->Localize(key); };
+  std::string what;
+  switch (type) {
+    case VideoRewardType::MULTIPLY_CLAIM: {
+      // The offer read "GET x3" over "+300": the same multiplier and amount here.
+      GameManager* gm = GameManager::get();
+      const int reward = gm ? gm->currentDBLevel.completionReward : 0;
+      if (reward > 0 && nextReward % reward == 0) what = fmt::format("x{}  ", nextReward / reward);
+      what += fmt::format("+{}", nextReward);
+      break;
+    }
+    case VideoRewardType::SHOP_MONEY:
+    case VideoRewardType::LANDING_MONEY:
+      what = fmt::format("+{}", nextReward);
+      break;
+    case VideoRewardType::PROGRESSION:
+      what = text(acceleratorVideo ? "ACCELERATE" : "UNLOCK_PROGRESS");
+      break;
+    case VideoRewardType::PAST_SKIN:
+    case VideoRewardType::LEGENDARY_SKIN:
+      what = text("UNLOCK_SKINS");
+      break;
+    case VideoRewardType::LANDING_TURBO:
+      what = text("TURBO_WEB");
+      break;
+    case VideoRewardType::SKIP_LEVEL:
+    case VideoRewardType::CHALLENGE_SKIP:
+      what = text("SKIP_LEVEL");
+      break;
+    case VideoRewardType::KEYS:
+      what = text("GET_MORE_KEYS");
+      break;
+  }
+  return text("WATCH_VIDEO") + ": " + what;
 }
 
 void VardoAdsManager::ShowRewardedVideo(int rewardAmount, bool isFromShop, bool isFromLanding) {

@@ -104,6 +104,8 @@ class VardoAdsManager : public Component {
 
  private:
   bool Request(VideoRewardType type, bool withOverlay, bool instantInDev);
+  // What the video is for, in the player's language, as the offer said it ("x5 +1400").
+  std::string VideoCaption(VideoRewardType type) const;
   void SetLoading(bool shown);
   void WriteAdsState(const char* state);
   void GiveReward();

@@ -53,10 +53,11 @@ TEST_F(PanelViewTest, VideoPanelShowsCountdownBlocksTouchesAndClosesOnItsButton)
   EXPECT_FALSE(view.root->activeSelf());
   EXPECT_FALSE(ui->IsPointerOverUI(Vec2{270, 480}));
 
+  services.adOverlay.SetCaption("Watch video: x3  +300");
   services.ads->ShowRewardedVideo("Get_2x");
   Frame();
   EXPECT_TRUE(view.root->activeSelf());
-  EXPECT_EQ(TextOf(view.title), "Get_2x");
+  EXPECT_EQ(TextOf(view.title), "Watch video: x3  +300");  // the game's caption, not the key
   EXPECT_EQ(TextOf(view.body), "5");
   EXPECT_EQ(TextOf(view.buttonLabel), "X");
   // The backdrop covers the screen: no touch reaches the game while the video plays.

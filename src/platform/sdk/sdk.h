@@ -266,6 +266,10 @@ class RewardedVideoOverlay {
   bool visible() const { return state_ == State::Playing; }
   bool watchedToEnd() const { return watched_; }
   const std::string& placement() const { return placement_; }
+  // What the player is watching for, in their language: set by the game before it asks for a
+  // video, shown as the overlay's title (the placement is a key, not a text for players).
+  void SetCaption(std::string caption) { caption_ = std::move(caption); }
+  const std::string& caption() const { return caption_; }
   double remainingSeconds() const { return remaining_; }
   // Whole seconds shown on the countdown (5, 4, ... 1).
   int countdownNumber() const;
@@ -275,6 +279,7 @@ class RewardedVideoOverlay {
   Events events_;
   State state_ = State::Hidden;
   std::string placement_;
+  std::string caption_;
   double remaining_ = 0;
   bool paused_ = false;
   bool watched_ = false;

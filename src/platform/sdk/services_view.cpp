@@ -58,7 +58,10 @@ ServicePanelView& ServicePanelView::Create(Services& services) {
   pi.type = ImageType::Sliced;
   pi.color = {0.16f, 0.2f, 0.3f, 1};
   GameObject& t = Element("Title", canvasObj);
-  Label(t, TextAnchor::UpperCenter).bold = true;
+  Text& titleText = Label(t, TextAnchor::UpperCenter);
+  titleText.bold = true;
+  titleText.bestFit = true;
+  titleText.minFontSize = 12;
   GameObject& b = Element("Body", canvasObj);
   Label(b, TextAnchor::MiddleCenter);
   GameObject& btn = Element("Close Button", canvasObj);
@@ -115,7 +118,10 @@ void ServicePanelView::LateUpdate() {
   PanelLayout l = LayoutPanel(s.screen, video);
   Place(panel, l.panel);
   const float line = l.panel.height * 0.18f;
-  Place(title, {l.panel.x + 16, l.panel.y + l.panel.height - line - 16, l.panel.width - 32, line});
+  // The title keeps clear of the close button in the top-right corner (and stays centred).
+  const float side = video ? l.closeButton.width + 24 : 16;
+  Place(title,
+        {l.panel.x + side, l.panel.y + l.panel.height - line - 16, l.panel.width - 2 * side, line});
   Place(body, {l.panel.x + 24, l.panel.y + l.closeButton.height + 32, l.panel.width - 48,
                l.panel.height - 2 * line - l.closeButton.height});
   Place(button, l.closeButton);
@@ -128,7 +134,7 @@ void ServicePanelView::LateUpdate() {
   tt->fontSize = 34 * unit;
   lt->fontSize = 30 * unit;
   if (video) {
-    tt->SetText(s.adOverlay.placement());
+    tt->SetText(s.adOverlay.caption());
     bt->fontSize = 120 * unit;
     bt->SetText(std::to_string(s.adOverlay.countdownNumber()));
     lt->SetText("X");

@@ -348,6 +348,8 @@ void RegisterUiComponents(ComponentRegistry& r) {
       .Field("richText", &Text::richText)
       .Field("wrap", &Text::wrap)
       .Field("lineSpacing", &Text::lineSpacing)
+      .Field("bestFit", &Text::bestFit)
+      .Field("minFontSize", &Text::minFontSize)
       .Operation("SetText", &Text::SetText);
 
   auto raw = r.Register<RawImage>("RawImage");

@@ -143,12 +143,22 @@ class Text : public Graphic {
   bool richText = true;
   bool wrap = true;
   float lineSpacing = 1;
+  // Shrinks the font (not below minFontSize) until the text fits its rect without breaking a
+  // word: one layout for every language and number.
+  bool bestFit = false;
+  float minFontSize = 10;
 
   void SetText(const std::string& t) { text = t; }
   TextStyle style() const;
   void Emit(UiDrawContext& ctx, const Rect& rect, Color tint) override;
-  // The layout of the last draw or hit test (canvas units, own space).
+  // The layout of the last draw or hit test (canvas units, own space) and its rect.
   const TextLayoutResult& lastLayout() const { return cache_; }
+  const Rect& lastRect() const { return cacheRect_; }
+  // The font size of the last draw (below fontSize when best fit shrank it).
+  float shownFontSize() const { return shownFontSize_; }
+  // Why the text, as last drawn, does not fit its rect: a word broken between letters, or
+  // ink more than `tolerance` canvas units outside. Empty when it fits (or was not drawn).
+  std::string FitProblem(float tolerance = 2) const;
 
  private:
   TextLayoutResult cache_;
@@ -157,6 +167,7 @@ class Text : public Graphic {
   Rect cacheRect_;
   float cacheScale_ = 0;
   uint32_t cacheGeneration_ = 0;
+  float shownFontSize_ = 0;
 };
 
 // Draws the graphic on the same object once more behind itself, offset and recoloured.

@@ -2,10 +2,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "platform/ui/ui.h"
 
 namespace sr {
 namespace {
+
+// How far the laid-out ink reaches outside the rect (canvas units; 0 or less inside); a word
+// broken between letters counts as far outside.
+float InkOutside(const TextLayoutResult& layout, const Rect& r) {
+  if (layout.brokeWord) return 1e6f;
+  float worst = -1e30f;
+  for (const TextGlyph& g : layout.glyphs)
+    worst = std::max({worst, r.x - g.rect.x, g.rect.x + g.rect.width - (r.x + r.width),
+                      r.y - g.rect.y, g.rect.y + g.rect.height - (r.y + r.height)});
+  return layout.glyphs.empty() ? 0 : worst;
+}
 
 Color Mul(Color a, Color b) {
   return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
@@ -168,15 +181,29 @@ void Text::Emit(UiDrawContext& ctx, const Rect& rect, Color tint) {
                      cacheRect_.height != rect.height || cacheScale_ != ctx.pixelScale ||
                      cacheGeneration_ != atlas.generation();
   if (stale) {
-    cache_ = LayoutText(atlas, text, st, rect, ctx.pixelScale);
-    cacheText_ = text;
     cacheStyle_ = st;
+    cache_ = LayoutText(atlas, text, st, rect, ctx.pixelScale);
+    while (bestFit && st.fontSize > minFontSize && InkOutside(cache_, rect) > 0.5f) {
+      st.fontSize = std::max(minFontSize, st.fontSize * 0.94f);
+      cache_ = LayoutText(atlas, text, st, rect, ctx.pixelScale);
+    }
+    shownFontSize_ = st.fontSize;
+    cacheText_ = text;
     cacheRect_ = rect;
     cacheScale_ = ctx.pixelScale;
     cacheGeneration_ = atlas.generation();
   }
   for (const TextGlyph& g : cache_.glyphs)
     ctx.AddQuad(g.rect, g.uv, Mul(g.color, tint), ctx.glyphTexture);
+}
+
+std::string Text::FitProblem(float tolerance) const {
+  if (cacheText_.empty() || cache_.glyphs.empty()) return {};
+  const float worst = InkOutside(cache_, cacheRect_);
+  if (worst <= tolerance) return {};
+  if (cache_.brokeWord) return "a word is broken between letters";
+  return fmt::format("ink {:.0f} units outside its {:.0f} x {:.0f} box ({} lines)", worst,
+                     cacheRect_.width, cacheRect_.height, cache_.lineCount);
 }
 
 void RawImage::Emit(UiDrawContext& ctx, const Rect& rect, Color tint) {

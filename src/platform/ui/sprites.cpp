@@ -91,6 +91,19 @@ std::vector<Recipe> Recipes() {
       {"rounded_rect", 64, 30, [c] {
          return std::vector<Layer>{{[c](Vec2 p) { return Box(p, c, {0.5f, 0.5f}, 0.44f); }}};
        }});
+  // The rich reward panel: gold with a darker rim (coloured), sliceable like rounded_rect.
+  r.push_back({"multiply_panel", 64, 30, [c] {
+                 return std::vector<Layer>{
+                     {[c](Vec2 p) {
+                        return Box(p, c, {0.5f, 0.5f}, 0.44f);
+                      },
+                      kGoldDark},
+                     {[c](Vec2 p) {
+                        return Box(p, c, {0.44f, 0.44f}, 0.38f);
+                      },
+                      kGold},
+                 };
+               }});
   r.push_back({"rounded_rect_outline", 64, 30, [c] {
                  return std::vector<Layer>{{[c](Vec2 p) {
                    return std::fabs(Box(p, c, {0.47f, 0.47f}, 0.41f)) - 0.045f;

@@ -94,6 +94,7 @@ struct TextLayoutResult {
   std::vector<TextGlyph> glyphs;
   int lineCount = 0;
   float width = 0, height = 0;  // of the laid-out block, canvas units
+  bool brokeWord = false;       // a word wider than the rect was broken between letters
 };
 
 // Lays text out in `rect` (canvas units). `pixelScale` is screen pixels per canvas unit, so

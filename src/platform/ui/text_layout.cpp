@@ -45,6 +45,12 @@ std::u32string DecodeUtf8(std::string_view s) {
 
 namespace {
 
+// Han, kana, hangul and their punctuation: lines may break before or after any of them.
+bool IsIdeograph(char32_t cp) {
+  return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
+         (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF);
+}
+
 struct StyledChar {
   char32_t cp;
   Color color;
@@ -138,7 +144,8 @@ TextLayoutResult LayoutText(GlyphAtlas& atlas, std::string_view text, const Text
       advance[i - 1] += atlas.Kerning(chars[i - 1].cp, chars[i].cp, px, chars[i].bold) * unit;
   }
 
-  // Greedy line breaking at spaces; a word wider than the rect breaks between characters.
+  // Greedy line breaking at spaces and around ideographs (which break anywhere); a word wider
+  // than the rect breaks between characters.
   struct Line {
     size_t begin, end;  // [begin, end) of chars, trailing spaces excluded from the width
     float width;
@@ -147,7 +154,7 @@ TextLayoutResult LayoutText(GlyphAtlas& atlas, std::string_view text, const Text
   const float maxWidth = style.wrap ? rect.width : 1e30f;
   size_t begin = 0;
   float width = 0;
-  size_t lastSpace = SIZE_MAX;
+  size_t lastBreak = SIZE_MAX;  // where a new line may begin
   auto widthOf = [&](size_t b, size_t e) {
     while (e > b && chars[e - 1].cp == U' ') --e;
     float w = 0;
@@ -157,19 +164,21 @@ TextLayoutResult LayoutText(GlyphAtlas& atlas, std::string_view text, const Text
   for (size_t i = 0; i < chars.size(); ++i) {
     if (chars[i].cp == U'\n') {
       lines.push_back({begin, i, widthOf(begin, i)});
-      begin = i + 1, width = 0, lastSpace = SIZE_MAX;
+      begin = i + 1, width = 0, lastBreak = SIZE_MAX;
       continue;
     }
-    if (chars[i].cp == U' ') lastSpace = i;
+    if (IsIdeograph(chars[i].cp) || (i > 0 && IsIdeograph(chars[i - 1].cp))) lastBreak = i;
+    if (chars[i].cp == U' ') lastBreak = i + 1;
     width += advance[i];
     if (width > maxWidth + 1e-3f && chars[i].cp != U' ' && i > begin) {
-      size_t cut = lastSpace != SIZE_MAX && lastSpace >= begin ? lastSpace + 1 : i;
+      size_t cut = lastBreak != SIZE_MAX && lastBreak > begin && lastBreak <= i ? lastBreak : i;
+      if (cut == i && lastBreak != i) result.brokeWord = true;
       lines.push_back({begin, cut, widthOf(begin, cut)});
       begin = cut;
       while (begin < i && chars[begin].cp == U' ') ++begin;
       width = 0;
       for (size_t k = begin; k <= i; ++k) width += advance[k];
-      lastSpace = SIZE_MAX;
+      lastBreak = SIZE_MAX;
     }
   }
   lines.push_back({begin, chars.size(), widthOf(begin, chars.size())});
