@@ -57,6 +57,8 @@ bool PlaceholderObject::ActivateNestedObject(HookingObject& o) {
   if (!copy) return false;
   // The placeholder itself is empty from now on: webs, auto-aim and the bot pass it by.
   o.ignoreHooks = true;
+  // The copy is in play from now on, as the placeholder would have been.
+  copy->objectActivated = true;
   copy->gameObject().SetActive(true);
   GameManager* g = GameManager::get();
   if (g) g->AddToAutoAim(*copy);

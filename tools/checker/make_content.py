@@ -370,6 +370,7 @@ def main():
         P.append(phase("Challenge%d" % n, amb, objs, comments="daily challenge %d" % n))
     for p in P:
         write(p)
+    __import__("phases_objects").main()  # items, special objects and their phases
 
 
 if __name__ == "__main__":
