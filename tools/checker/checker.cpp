@@ -17,6 +17,7 @@
 #include "platform/fs/fs.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
+#include "placeholder_weights.h"
 
 namespace {
 
@@ -209,6 +210,7 @@ int main(int argc, char** argv) {
       }
     }
     sr::RemoveLogSink(sink);
+    for (const std::string& p : CheckPlaceholderWeights(assets)) r.Error("Placeholder", "items", p);
     // ---- database references
     for (const sr::Level& l : levels)
       for (const std::string& part : sr::SplitComposition(l.composition))
