@@ -5,6 +5,8 @@ namespace sr {
 
 void MatrioskaHookingObject::Start() {
   if (Transform* p = transform().parent()) firstParent = &p->gameObject();
+  localPosition_ = transform().localPosition();
+  localRotation_ = transform().localRotation();
   if (!boxCollider) boxCollider = gameObject().GetComponent<BoxCollider>();
   if (!rBody) rBody = gameObject().GetComponent<Rigidbody>();
   if (Collider* c = boxCollider.Get()) c->SetTrigger(true);
@@ -12,6 +14,18 @@ void MatrioskaHookingObject::Start() {
     rb->SetCollisionDetectionMode(CollisionDetectionMode::ContinuousSpeculative);
     rb->SetKinematic(true);
   }
+}
+
+void MatrioskaHookingObject::FixedUpdate() {
+  // Inside its first parent until it is let go: the body follows the parent's pose.
+  GameObject* first = firstParent.Get();
+  Rigidbody* rb = rBody.Get();
+  if (released || !first || !rb || !rb->isKinematic() ||
+      transform().parent() != &first->transform())
+    return;
+  const Transform& p = first->transform();
+  rb->MovePosition(p.TransformPoint(localPosition_));
+  rb->MoveRotation(p.rotation() * localRotation_);
 }
 
 void MatrioskaHookingObject::ActivateInsideObject(GameObject* newParent) {

@@ -63,9 +63,15 @@ class MatrioskaHookingObject : public Component {
   bool released = false;
 
   void Start() override;
+  void FixedUpdate() override;
   void OnTriggerExit(Collider& other) override;
   // Scene events: it moves under grandParent, shows and takes webs.
   void ActivateInsideObject(GameObject* grandParent);
+
+ private:
+  // Its pose inside firstParent: a kinematic body is carried along by hand.
+  Vec3 localPosition_;
+  Quat localRotation_;
 };
 
 // A falling bomb: caught by webs it is secured; either way it explodes after

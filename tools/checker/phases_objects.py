@@ -177,7 +177,7 @@ def put_items_manager_in_game_scene():
 
 def number_text(y=0):
     return {"name": "Number", "position": [0, y, -0.75],
-            "components": [{"type": "TextMesh", "text": "", "fontSize": 40, "characterSize": 0.05,
+            "components": [{"type": "TextMesh", "text": "", "fontSize": 30, "characterSize": 0.025,
                             "color": "#FFFFFF"}]}
 
 
@@ -339,7 +339,7 @@ def phases():
                    comments="placeholders: items of weight 20 and 30 from the item loop"))
     # R1: a boulder rolls in from the back; catch the people before they reach the path.
     P.append(phase("R1", "PARK", [
-        boulder("Boulder", 0.75, 30.0, 3.0, 7.0), target_zone("Front", 0.75, -4.0),
+        boulder("Boulder", 0.75, 14.0, 0.5, 4.0), target_zone("Front", 0.75, -4.0),
         person("P1", -1.2, 9.5, 0), person("P2", 1.6, 10.3, 3, after=True)],
         comments="rear object: a boulder rolls towards the camera"))
     # K1: a pack of bombs: catch them before they blow.
