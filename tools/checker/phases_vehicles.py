@@ -227,7 +227,7 @@ def vehicle(template, name, x, y=0.0, direction="Right", after=False, settings=N
 
 def road(x0=0.0):
     """Lane marks on the street, so a car's path reads as a road."""
-    return [box("Lane%d" % i, [x0 - 2.4 + i * 0.8, 0.02, -0.3], [0.45, 0.02, 0.1], "#F5F5F5")
+    return [box("Lane%d" % i, [x0 - 2.4 + i * 0.8, 0.02, 0.6], [0.45, 0.02, 0.12], "#F5F5F5")
             for i in range(7)]
 
 
@@ -258,31 +258,35 @@ def bench(x):
 
 # ---- phases ---------------------------------------------------------------------------
 
+# A vehicle waits in view a moment before it drives, so the danger reads before it comes.
+SEEN = {"activationDelay": 0.8}
+
+
 def phases():
     P = []
     # Car1: a car drives at a frightened man on the road; webs stop it.
     P.append(phase("Car1", "CITY", road() + [
         bystander("Walker", 1.2, 1),
-        vehicle("Vehicle_Car", "Car", -3.7, after=True)],
+        vehicle("Vehicle_Car", "Car", -2.3, after=True, hook=SEEN)],
         comments="a car drives at a frightened person: a web stops it, two save it"))
     # Car2: a van from the right and a car from the left close in on one person.
     P.append(phase("Car2", "CITY", road() + [
         bystander("Walker", 0.1, 2),
-        vehicle("Vehicle_Van", "Van", 3.9, direction="Left", after=True,
-                settings={"moveSpeed": 0.8}),
-        vehicle("Vehicle_Car", "Car", -3.7, after=True, settings={"moveSpeed": 0.7})],
+        vehicle("Vehicle_Van", "Van", 3.3, direction="Left", after=True,
+                settings={"moveSpeed": 0.8}, hook=SEEN),
+        vehicle("Vehicle_Car", "Car", -3.0, after=True, settings={"moveSpeed": 0.7}, hook=SEEN)],
         comments="traffic from both sides"))
     # Bus1: a bus that only brakes once three webs hold it.
     P.append(phase("Bus1", "CITY", road() + [
         bystander("Walker", 1.7, 3),
-        vehicle("Vehicle_Bus", "Bus", -3.9, after=True,
-                settings={"moveSpeed": 0.75, "dontStopWithHooks": True})],
+        vehicle("Vehicle_Bus", "Bus", -2.4, after=True,
+                settings={"moveSpeed": 0.75, "dontStopWithHooks": True}, hook=SEEN)],
         comments="a bus brakes only when three webs hold it"))
     # Train1: a train on the tracks towards someone on the level crossing.
     P.append(phase("Train1", "PARK", rails() + [
         bystander("Walker", -1.3, 0),
-        vehicle("Vehicle_Train", "Train", 4.4, direction="Left", after=True,
-                settings={"moveSpeed": 0.8})],
+        vehicle("Vehicle_Train", "Train", 3.7, direction="Left", after=True,
+                settings={"moveSpeed": 0.8}, hook=SEEN)],
         comments="a train runs at a person on the tracks"))
     # Heli1: a helicopter drops in from the sky, catches fire and falls apart: catch it.
     P.append(phase("Heli1", "CITY", sky() + [
