@@ -29,8 +29,9 @@ RobbableTarget* CharAnimationRoutine::robbedTarget() const {
 // ---- activation
 
 void CharAnimationRoutine::Activate() {
-  if (haunterCharacter) StartHaunt();
-  if (displaceAndShoot) StartDisplaceAndShoot();
+  // Already hanging from a web: the role waits (a runner runs again when it lands).
+  if (haunterCharacter && !isFlying) StartHaunt();
+  if (displaceAndShoot && !isFlying) StartDisplaceAndShoot();
   if (!haunterCharacter && !displaceAndShoot && !isBadGuy) {
     if (Rigidbody* body = rb_.Get()) body->SetKinematic(false);
     // Passengers leave the vehicle's hierarchy so they no longer ride with it.
