@@ -2,6 +2,7 @@
 // drones, animals, rescue props and the minor props of the phase templates.
 #pragma once
 
+#include "hazards/objects_indicator.h"
 #include "hazards/robber_target.h"
 #include "hazards/vehicle_behaviour.h"
 #include "hazards/vehicle_triggers.h"
@@ -20,5 +21,6 @@ void RegisterHoleComponents(ComponentRegistry& r);
 void RegisterBombComponents(ComponentRegistry& r);
 void RegisterLootComponents(ComponentRegistry& r);
 void RegisterSetPieceComponents(ComponentRegistry& r);
+void RegisterMarkerComponents(ComponentRegistry& r);
 
 }  // namespace sr

@@ -8,6 +8,7 @@ void RegisterHazardsComponents(ComponentRegistry& r) {
   RegisterBombComponents(r);
   RegisterLootComponents(r);
   RegisterSetPieceComponents(r);
+  RegisterMarkerComponents(r);
 }
 
 }  // namespace sr

@@ -160,13 +160,28 @@ def items_manager():
         "candyCooldown": 2}], "children": loops}
 
 
+def marker():
+    """The warning shown at the top edge above a person about to fall."""
+    return {"name": "Marker_Warning", "children": [
+        box("Arrow", [0, 0, 0], [0.32, 0.32, 0.05], "#E74C3C", rot=[0, 0, 45]),
+        {"name": "Mark", "position": [0, 0.02, -0.05],
+         "components": [{"type": "TextMesh", "text": "!", "fontSize": 30,
+                         "characterSize": 0.02, "color": "#FFFFFF"}]}]}
+
+
+def indicator():
+    return {"name": "Objects Indicator",
+            "components": [{"type": "ObjectsIndicator", "indicatorPrefab": "Marker_Warning"}]}
+
+
 def put_items_manager_in_game_scene():
     with open(GAME) as f:
         scene = json.load(f)
-    objs = [o for o in scene["objects"] if o.get("name") != "Items Manager"]
+    mine = ("Items Manager", "Objects Indicator")
+    objs = [o for o in scene["objects"] if o.get("name") not in mine]
     # Before the game manager, which loads the level when it wakes.
     at = next((i for i, o in enumerate(objs) if o.get("name") == "Game Manager"), len(objs))
-    objs.insert(at, items_manager())
+    objs[at:at] = [items_manager(), indicator()]
     scene["objects"] = objs
     with open(GAME, "w") as f:
         json.dump(scene, f, indent=1)
@@ -225,6 +240,7 @@ def rock():
 def write_objects():
     save(OBJECTS, spawned_parcel())
     save(OBJECTS, rock())
+    save(OBJECTS, marker())
 
 
 def spawner(phase_name, name, x, y, count=4, period=1.0, force=(0, 0, 0), rand=0.0):
