@@ -514,9 +514,11 @@ void CharAnimationRoutine::CharacterLanded() {
   isFlying = false;
   isHaunting = false;
   haunterCharacter = haunterAtStart_;
-  if (haunterCharacter)
+  // A caught bad runner stays caught; every other runner runs on.
+  const HookingObject* h = hookingObject();
+  if (haunterCharacter && !(isBadGuy && h && h->isSaved))
     StartHaunt();
-  else
+  else if (!haunterCharacter)
     StartStateLoop();
 }
 

@@ -1,4 +1,6 @@
 // People's roles: runners, attackers, robbers, gunmen and the end-of-phase sprint.
+#include <fstream>
+
 #include "characters_fixture.h"
 #include "platform/anim/anim.h"
 #include "platform/physics/physics.h"
@@ -30,6 +32,13 @@ class FakeBag : public Component, public RobbableTarget {
 class Roles : public CharactersTest {
  public:
   void SetUp() override {
+    const std::filesystem::path roles = dir / "assets" / "templates" / "roles";
+    std::filesystem::create_directories(roles);
+    for (const char* look : {"Person_Good_A", "Person_Bad_A"})
+      std::ofstream(roles / ("Runner_" + std::string(look) + ".json"))
+          << R"({"template": ")" << look << R"(", "name": "Runner_)" << look
+          << R"(", "components": [{"type": "CharAnimationRoutine", "haunterCharacter": true,
+               "isSmartCharacter": false}]})";
     CharactersTest::SetUp();
     AddTweenSystem(*engine);
   }
@@ -41,10 +50,10 @@ class Roles : public CharactersTest {
     Routine(p).SetIdle();
     return p;
   }
+  // A runner as a phase template makes one: the role is in the file.
   CharacterBehaviour& Runner(const std::string& templ, Vec3 pos, MoveDirection dir, bool robber) {
-    CharacterBehaviour& p = Still(templ, pos);
+    CharacterBehaviour& p = MakePerson("Runner_" + templ, pos);
     CharAnimationRoutine& r = Routine(p);
-    r.haunterCharacter = true;
     r.direction = dir;
     r.isRobber = robber;
     return p;
@@ -88,6 +97,23 @@ TEST_F(Roles, ABadRunnerStartsAtOnceAGoodOneWaitsForTheCamera) {
   Seconds(1);
   EXPECT_NEAR(X(good) - before, 0.65f * 1.2f, 0.06f);
   EXPECT_TRUE(good.animator->GetBool("Running"));
+}
+
+TEST_F(Roles, ALandedRunnerRunsOnUnlessItIsACaughtBadOne) {
+  LoadGame();
+  Camera::main()->transform().SetPosition({5, 1.5f, -10});  // past every runner
+  CharacterBehaviour& good = Runner("Person_Good_A", {-1, 0, 0}, MoveDirection::Right, false);
+  CharacterBehaviour& caught = Runner("Person_Bad_A", {1, 0, 1}, MoveDirection::Left, false);
+  caught.hookingObject->isSaved = true;  // held by webs once
+  for (CharacterBehaviour* p : {&good, &caught}) {
+    Routine(*p).isFlying = true;
+    Routine(*p).CharacterLanded();
+  }
+  Seconds(0.5f);
+  EXPECT_TRUE(Routine(good).isHaunting);
+  EXPECT_GT(X(good), -0.8f);
+  EXPECT_FALSE(Routine(caught).isHaunting);
+  EXPECT_NEAR(X(caught), 1, 0.01f);
 }
 
 TEST_F(Roles, AnAttackerRobsEveryGoodPersonOfOneCastAndStops) {
