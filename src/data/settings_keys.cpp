@@ -45,6 +45,8 @@ constexpr auto kPrefKeys = std::to_array<KeyInfo>({
     Info(keys::RatingAppeared),
     Info(keys::RemindRating),
     Info(keys::TimesRatingTry),
+    Info(keys::RatingOldUser),
+    Info(keys::RatingOldUserLevel),
 });
 
 constexpr auto kGameSettings = std::to_array<SettingKey>({

@@ -74,6 +74,9 @@ inline constexpr PrefKey<int> RatingAppeared{"ratingAppeared", 0};
 // The real default is the rating prompt's scene setting; readers pass it.
 inline constexpr PrefKey<int> RemindRating{"remindRating", 0};
 inline constexpr PrefKey<int> TimesRatingTry{"timesRatingTry", 0};
+// The rating prompt's late-player detection: 1 once seen, and the level count it was seen at.
+inline constexpr PrefKey<int> RatingOldUser{"ratingOldUser", 0};
+inline constexpr PrefKey<int> RatingOldUserLevel{"ratingOldUserLevel", 0};
 
 // "GameSettings" rows.
 inline constexpr SettingKey AllowSound{"AllowSound", 1.0f};

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/ui/ui.h"
+#include "screens/button_animation.h"
 
 namespace sr {
 namespace {
@@ -26,6 +27,7 @@ void ButtonStateSetter::SetButtonState(Transform& buttonParent, bool isEnabled) 
   for (Button* b : buttons) {
     Image* img = b->gameObject().GetComponent<Image>();
     Shadow* shadow = b->gameObject().GetComponent<Shadow>();
+    if (auto* anim = b->gameObject().GetComponent<ButtonAnimation>()) anim->SetEnabled(isEnabled);
     if (isEnabled) {
       if (shadow) shadow->SetEnabled(true);
       if (img) restore(*img);

@@ -3,6 +3,8 @@
 namespace sr {
 
 void RegisterScreensComponents(ComponentRegistry& r) {
+  RegisterTutorialComponents(r);
+  RegisterSettingsComponents(r);
   r.Register<ButtonStateSetter>("ButtonStateSetter")
       .Field("shoudRewardButtonsDisappear", &ButtonStateSetter::shoudRewardButtonsDisappear)
       .Field("disabledButtonColor", &ButtonStateSetter::disabledButtonColor)

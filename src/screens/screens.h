@@ -5,7 +5,16 @@
 #include <string_view>
 
 #include "platform/core/core.h"
+#include "screens/button_animation.h"
 #include "screens/button_state.h"
+#include "screens/countdown_controller.h"
+#include "screens/hide_in_android.h"
+#include "screens/rate_game.h"
+#include "screens/settings_panel.h"
+#include "screens/tutorial_helper1.h"
+#include "screens/tutorial_manager.h"
+#include "screens/tutorial_text_hider.h"
+#include "screens/tutorial_trigger.h"
 #include "screens/ui_manager.h"
 
 namespace sr {
@@ -22,5 +31,8 @@ class ScreenLoader : public Component {
 };
 
 void RegisterScreensComponents(ComponentRegistry& r);
+// Parts of the above: the spotlight tutorial; settings, rating prompt and small widgets.
+void RegisterTutorialComponents(ComponentRegistry& r);
+void RegisterSettingsComponents(ComponentRegistry& r);
 
 }  // namespace sr

@@ -476,6 +476,13 @@ Sequence HookBehaviour::DelayedBreak() {
     if (!colorBreakTween.IsActive() && !bossLevel) StartFlash();
     EraseLines();
     co_await WaitSeconds(hookDuration);
+    // A person held in a lesson keeps every web until the lesson's count is reached.
+    Ref<HookingObject> held(o);
+    co_await WaitWhile([held] {
+      HookingObject* h = held.Get();
+      HookPersonRoutine* r = h ? h->characterAnimController() : nullptr;
+      return r && r->doingTutorial && h->IsTooHeavy();
+    });
   } else {
     o->CheckBreaking();
     colorBreakTween.Kill();

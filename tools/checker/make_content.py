@@ -207,11 +207,18 @@ def game_scene():
             {"type": "FinalSceneManager", "transitionHeartParticles": "Fx_Hearts"}]},
         # The main screen with the results panel on its canvas.
         {"template": "UI_Main",
-         "components": [{"type": "UIManager", "winResults": "UI_Main/Results_WinPanel"}],
+         "components": [{"type": "UIManager", "winResults": "UI_Main/Results_WinPanel",
+                         "settingsScreen": "UI_Settings/Panel"}],
          "children": [{"template": "Results_WinPanel", "components": [
              {"type": "WinResults", "coinCounter": "UI_Main/HUD/CoinsPill/CoinsText",
               "onNextGame": [{"target": "UI_Main", "component": "UIManager",
                               "operation": "OnNextGamePress"}]}]}]},
+        # The spotlight tutorial, the settings panel (from the landing screen) and the
+        # rating prompt (modal over the landing screen).
+        {"template": "UI_Tutorial"},
+        {"template": "UI_Settings"},
+        {"template": "UI_Rate", "components": [
+            {"type": "RateGame", "hideWhileOpen": "UI_Main/Landing"}]},
         # Last: it loads the level when it wakes, after everything it talks to.
         {"name": "Game Manager", "components": [{"type": "GameManager"}]},
     ]
@@ -232,6 +239,15 @@ def trigger_end(name, x, y, w, h, color="#3FA34D"):
             "children": [box("Mesh", [0, -h / 2 + 0.05, 0], [w, 0.1, 1.2], color)]}
 
 
+def tutorial(name, y, text, last_level, scale=0.2):
+    """A spotlight lesson: the first body through the band at height y waits, frozen,
+    until the player has saved it. Casts ignore the band: webs go through it."""
+    return {"name": name, "layer": "Ignore Raycast", "position": [0, y, 0],
+            "components": [{"type": "BoxCollider", "size": [5.4, 0.3, 2.0], "isTrigger": True},
+                           {"type": "TutorialTrigger", "tutorialText": text, "maskScale": scale,
+                            "lastLevel": last_level}]}
+
+
 def connector(n, objects, **view):
     o = phase("Connector_%d" % n, view.pop("ambientType", "CITY"), objects,
               isConnectionLevel=True, **view)
@@ -244,7 +260,9 @@ def main():
     P = []
     # Ordinary phases: each a small puzzle.
     # 1: one person falls from the sky: the first touch of the game.
-    P.append(phase("1", "CITY", [person("P1", 0.0, 9.5)], comments="one falling person"))
+    P.append(phase("1", "CITY", [person("P1", 0.0, 9.5),
+                                 tutorial("Lesson", 4.6, "TUTORIAL_FIRST", 1)],
+                   comments="one falling person"))
     # 2: two in a row, the second right after the first.
     P.append(phase("2", "PARK", [person("P1", -1.0, 9.5),
                                  person("P2", 1.0, 10.5, 1, after=True)],
@@ -255,7 +273,8 @@ def main():
                                   crate("Crate", -1.4, 10.0, size=0.8)],
                    comments="a person and a falling crate"))
     # 4: a heavy person (three webs).
-    P.append(phase("4", "CITY", [person("Heavy", 0.0, 9.5, 3, weight=30)],
+    P.append(phase("4", "CITY", [person("Heavy", 0.0, 9.5, 3, weight=30),
+                                 tutorial("Lesson", 4.6, "TUTORIAL_HEAVY", 2)],
                    comments="a heavy person needs three webs"))
     # 5: a group of three falling together.
     P.append(phase("5", "PARK", [person("P1", -1.2, 9.5), person("P2", 0.0, 10.0, 1, after=True),
@@ -334,7 +353,7 @@ def main():
                    comments="two heavy people"))
     # Lateral phases: webs from the sides.
     P.append(phase("L1", "CITY", [person("P1", 0.3, 9.5), person("P2", -0.5, 10.5, 1, after=True)],
-                   hooksFromLeft=True, lateralHookHeights=[3.0, 5.5],
+                   hooksFromLeft=True, lateralHookHeights=[3.0, 5.5], tutorialText="TUTORIAL_SIDE",
                    comments="webs from the left edge"))
     P.append(phase("L2", "PARK", [person("P1", -0.3, 9.5, 2), crate("Crate", 0.6, 10.5, size=0.8)],
                    hooksFromRight=True, lateralHookHeights=[2.5, 5.0],

@@ -344,6 +344,7 @@ struct ServicesOptions {
   double adCloseAfterSeconds = 1.0;  // policy "close": seconds before closing early
   double fetchDelay = 0.3;           // remote configuration fetch
   std::string storeUrl;              // opened by the store prompt (settings file "store_url")
+  std::string privacyUrl;            // the privacy page (settings file "privacy_url")
 };
 
 // Picks the services' flags out of a command line (others are left alone). A bad
@@ -526,6 +527,7 @@ struct Services {
   RewardedVideoOverlay adOverlay;  // the local panels; fakes leave them hidden
   DialogHost dialogs;
   ScreenSize screen{540, 960};  // for the panels' layout; the app keeps it current
+  std::string privacyUrl;       // the privacy page; empty when none is configured
 
   std::unique_ptr<Device> device;
   std::unique_ptr<Haptics> haptics;
@@ -554,8 +556,8 @@ struct Services {
 };
 
 // The local services a desktop or headless player runs. Reads the save folder's
-// "services.json" ({"store_url", "ad_first_load_delay"}) and "mail.json"; installs the
-// crash handlers (reports in the save folder's "crashes").
+// "services.json" ({"store_url", "privacy_url", "ad_first_load_delay"}) and "mail.json"; installs
+// the crash handlers (reports in the save folder's "crashes").
 std::unique_ptr<Services> CreateLocalServices(const ServicesOptions& options);
 
 // The services the running game uses (set by the app, cleared at exit).

@@ -9,8 +9,8 @@ namespace {
 
 Services* g_active = nullptr;
 
-// "services.json" in the save folder: {"store_url", "ad_first_load_delay"}; values given on
-// the command line or in code win.
+// "services.json" in the save folder: {"store_url", "privacy_url", "ad_first_load_delay"}; values
+// given on the command line or in code win.
 void ReadServiceSettings(const std::filesystem::path& saveDir, ServicesOptions& o) {
   std::filesystem::path file = saveDir / "services.json";
   std::error_code ec;
@@ -23,6 +23,9 @@ void ReadServiceSettings(const std::filesystem::path& saveDir, ServicesOptions& 
   }
   if (o.storeUrl.empty() && j.contains("store_url") && j["store_url"].is_string()) {
     o.storeUrl = j["store_url"].get<std::string>();
+  }
+  if (o.privacyUrl.empty() && j.contains("privacy_url") && j["privacy_url"].is_string()) {
+    o.privacyUrl = j["privacy_url"].get<std::string>();
   }
   if (j.contains("ad_first_load_delay")) {
     if (j["ad_first_load_delay"].is_number() && j["ad_first_load_delay"].get<double>() >= 0) {
@@ -106,6 +109,7 @@ std::unique_ptr<Services> CreateLocalServices(const ServicesOptions& given) {
   auto urls = std::make_unique<LocalUrlOpener>();
   s->storeRating = std::make_unique<LocalStoreRating>(*urls, options.storeUrl);
   s->urls = std::move(urls);
+  s->privacyUrl = options.privacyUrl;
   s->mailer = std::make_unique<SmtpMailer>(s->queue, LoadMailSettings(save));
   return s;
 }
