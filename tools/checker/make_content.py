@@ -274,7 +274,7 @@ def main():
                    comments="a person and a falling crate"))
     # 4: a heavy person (three webs).
     P.append(phase("4", "CITY", [person("Heavy", 0.0, 9.5, 3, weight=30),
-                                 tutorial("Lesson", 4.6, "TUTORIAL_HEAVY", 2)],
+                                 tutorial("Lesson", 5.2, "TUTORIAL_HEAVY", 2)],
                    comments="a heavy person needs three webs"))
     # 5: a group of three falling together.
     P.append(phase("5", "PARK", [person("P1", -1.2, 9.5), person("P2", 0.0, 10.0, 1, after=True),
