@@ -70,14 +70,14 @@ def close_button(pos, calls):
                                                      image("#FFFFFF", "close", raycast=False)]}]}
 
 
-def card(name, size, title_key, children, active=True):
+def card(name, size, title_key, children, active=True, title_size=76):
     o = {"name": name, "components": [
         rt(size), image("#FFFFFF", "rounded_rect", True),
         {"type": "Shadow", "effectColor": "#00000066", "effectDistance": [0, -18]}],
         "children": [{"name": "Header", "components": [
             rt((size[0], 190), (0, 0), (0.5, 1), pivot=(0.5, 1)),
             image(DARK, "rounded_rect", True)],
-            "children": [label("Title", title_key, 76)]}] + children}
+            "children": [label("Title", title_key, title_size)]}] + children}
     if not active:
         o["active"] = False
     return o
@@ -157,15 +157,15 @@ def switch_row(name, key, y, op):
 
 def settings():
     P = "UI_Settings/Panel/Card"
-    body = card("Card", (860, 1280), "SETTINGS", [
+    body = card("Card", (860, 1120), "SETTINGS", [
         close_button((-30, -30), [call("UI_Settings", "SettingsPanel", "OnClosePress")]),
-        switch_row("SoundRow", "SOUND", 290, "OnSoundPress"),
-        switch_row("VibrationRow", "VIBRATION", 110, "OnVibrationPress"),
+        switch_row("SoundRow", "SOUND", 250, "OnSoundPress"),
+        switch_row("VibrationRow", "VIBRATION", 80, "OnVibrationPress"),
         button("PrivacyPolicyButton", "PRIVACY_POLICY", (0, -90), (620, 140), BLUE,
                [call("UI_Settings", "SettingsPanel", "OnPrivacyPolicyPress")], 54),
-        button("PrivacySettingsButton", "PRIVACY_SETTINGS", (0, -260), (620, 140), BLUE,
+        button("PrivacySettingsButton", "PRIVACY_SETTINGS", (0, -255), (620, 140), BLUE,
                [call("UI_Settings", "SettingsPanel", "OnPrivacySettings")], 54),
-        dict(button("DataSettingsButton", "DATA_SETTINGS", (0, -430), (620, 140), GREY,
+        dict(button("DataSettingsButton", "DATA_SETTINGS", (0, -420), (620, 140), GREY,
                     [call("UI_Settings", "SettingsPanel", "OnDataSettings")], 54)),
     ])
     body["children"][-1]["components"].append({"type": "HideInAndroid"})
@@ -210,13 +210,13 @@ def rate():
     close_later = [call("UI_Rate", "RateGame", "RateLater")]
     main = card("MainPanel", (900, 1150), "RATE_US_TITLE", [
         close_button((-30, -30), close_later),
-        label("Ask", "RATE_US_ASK", 54, DARK, rt((780, 200), (0, 330)), bold=False, upper=False,
+        label("Ask", "RATE_US_ASK", 54, DARK, rt((780, 150), (0, 290)), bold=False, upper=False,
               shadow=False)] + [star(i) for i in range(5)] + [
         button("AcceptButton", "RATE_US", (0, -60), (620, 150), GREEN,
                [call("UI_Rate", "RateGame", "AcceptRating")]),
         button("LaterButton", "LATER", (0, -240), (620, 130), GREY, close_later, 56),
         button("FeedbackButton", "SEND_FEEDBACK", (0, -420), (620, 130), BLUE,
-               [call("UI_Rate", "RateGame", "ShowFeedBack")], 52)])
+               [call("UI_Rate", "RateGame", "ShowFeedBack")], 52)], title_size=62)
     feedback = card("FeedbackPanel", (900, 1250), "SEND_FEEDBACK", [
         close_button((-30, -30), [call("UI_Rate", "RateGame", "CloseWindow", False)]),
         field("MailField", "YOUR_EMAIL", 310, 130, 120),
