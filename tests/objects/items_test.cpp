@@ -88,5 +88,37 @@ TEST_F(ItemsTest, CandySettingsOfTheSceneReachTheGameManagersRule) {
   EXPECT_FLOAT_EQ(m.candiesByLoop[1].candyProbs, 20);
 }
 
+class ChestsOn : public FlowListener {
+ public:
+  bool ChestsEnabled() const override { return true; }
+};
+
+TEST_F(ItemsTest, KeysAndTurboWebsDropOnlyWhereTheLevelAndTheSwitchesAllowThem) {
+  struct Case {
+    bool keysAvaliable, chests, turboAvaliable, turboEnabled;
+    size_t drops;
+  } cases[] = {{false, true, false, true, 0},
+               {true, false, true, false, 0},
+               {true, true, false, false, 1},
+               {false, false, true, true, 1},
+               {true, true, true, true, 2}};
+  for (const Case& c : cases) {
+    Set(*prefs, keys::TurboWebEnabled, c.turboEnabled ? 1 : 0);
+    LoadGame();
+    if (c.chests) CreateGameObject("Chests").AddComponent<ChestsOn>();
+    ItemsManager& m = MakeItems({"Item_W20"});
+    m.keyPrefab = {"Item_W20"};
+    m.turboWebItemPrefab = {"Item_Candy"};
+    gm->currentDBLevel.keysAvaliable = c.keysAvaliable;
+    gm->currentDBLevel.turboWebAvaliable = c.turboAvaliable;
+    m.SpawnKey();
+    m.SpawnTurboItem();
+    EXPECT_TRUE(m.dropped.empty());  // one or two seconds later
+    GameSeconds(2.05f);
+    EXPECT_EQ(m.dropped.size(), c.drops)
+        << c.keysAvaliable << c.chests << c.turboAvaliable << c.turboEnabled;
+  }
+}
+
 }  // namespace
 }  // namespace sr::testing
