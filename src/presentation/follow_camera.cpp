@@ -5,6 +5,7 @@
 
 #include "platform/render/render.h"
 #include "platform/tween/transform_tweens.h"
+#include "presentation/night_look.h"
 
 namespace sr {
 
@@ -21,6 +22,17 @@ void FollowCamera::SetDayOrNight(int value) {
   if (!mainCam) mainCam = gameObject().GetComponent<Camera>();
   if (Camera* cam = mainCam.Get()) cam->backgroundColor = value != 0 ? nightColor : dayColor;
   if (GameObject* night = nightElements.Get()) night->SetActive(value == 1);
+  // The scenery follows the sky: night shades, lit windows and lamps, no sun.
+  NightLook::SetNight(value != 0);
+  Light* sun = sunLight ? sunLight->GetComponent<Light>() : nullptr;
+  if (!sun) return;
+  if (!dayLightKept_) {
+    dayLightKept_ = true;
+    dayIntensity_ = sun->intensity;
+    dayAmbient_ = sun->ambientColor;
+  }
+  sun->intensity = value != 0 ? nightLightIntensity : dayIntensity_;
+  sun->ambientColor = value != 0 ? nightAmbient : dayAmbient_;
 }
 
 void FollowCamera::HideNightElements() {

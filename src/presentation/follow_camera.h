@@ -18,6 +18,10 @@ class FollowCamera : public FlowCamera {
   Color dayColor{0.55f, 0.8f, 0.96f, 1};
   Color nightColor{0.09f, 0.11f, 0.25f, 1};
   Ref<GameObject> nightElements;
+  // The scene's sun: dimmer and bluer at night, with the ambient light (scene settings).
+  Ref<GameObject> sunLight;
+  float nightLightIntensity = 0.45f;
+  Color nightAmbient{0.2f, 0.24f, 0.42f, 1};
   Vec3 rightDirection{1, 0, 0};
 
   // ---- run-time
@@ -53,6 +57,9 @@ class FollowCamera : public FlowCamera {
   void TweenSpeed(float to, float duration, Ease ease, std::function<void()> done = {});
   Sequence DelayedConnectorEnd();
   Tween speedTween_;
+  bool dayLightKept_ = false;
+  float dayIntensity_ = 1;
+  Color dayAmbient_;
   bool arrived_ = false;
 };
 

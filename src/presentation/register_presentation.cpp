@@ -10,6 +10,9 @@ void RegisterPresentationComponents(ComponentRegistry& r) {
       .Field("dayColor", &FollowCamera::dayColor)
       .Field("nightColor", &FollowCamera::nightColor)
       .Field("nightElements", &FollowCamera::nightElements)
+      .Field("sunLight", &FollowCamera::sunLight)
+      .Field("nightLightIntensity", &FollowCamera::nightLightIntensity)
+      .Field("nightAmbient", &FollowCamera::nightAmbient)
       .Field("rightDirection", &FollowCamera::rightDirection)
       .Operation("SetDayOrNight", &FollowCamera::SetDayOrNight)
       .Operation("DoVerticalMovement", &FollowCamera::DoVerticalMovement)
@@ -110,6 +113,18 @@ void RegisterPresentationComponents(ComponentRegistry& r) {
       .Field("maxScale", &ShadowManager::maxScale)
       .Operation("Initialize", &ShadowManager::Initialize);
   r.Register<CocoonMarker>("CocoonMarker").Field("tier", &CocoonMarker::tier);
+  r.Register<NightLook>("NightLook")
+      .Field("shadeChildren", &NightLook::shadeChildren)
+      .Field("shade", &NightLook::shade)
+      .Field("hasNightColor", &NightLook::hasNightColor)
+      .Field("nightColor", &NightLook::nightColor)
+      .Field("glow", &NightLook::glow)
+      .Field("dayOnly", &NightLook::dayOnly)
+      .Field("nightOnly", &NightLook::nightOnly);
+  r.Register<Flicker>("Flicker")
+      .Field("amount", &Flicker::amount)
+      .Field("speed", &Flicker::speed)
+      .Field("phase", &Flicker::phase);
 }
 
 }  // namespace sr

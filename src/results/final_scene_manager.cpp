@@ -6,6 +6,7 @@
 #include "platform/render/render.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
+#include "presentation/presentation.h"
 #include "results/results_common.h"
 
 namespace sr {
@@ -98,7 +99,7 @@ Sequence FinalSceneManager::Run() {
   GameManager* gm = GameManager::get();
   if (gm && gm->currentPhase && gm->currentPhase->tutorialTextDontDisappear)
     GameManager::Tell([](FlowListener& l) { l.HideTutoIfPermanent(); });
-  results::PlaySound("win_fanfare");
+  if (SoundManager* sm = Sounds()) sm->PlayResults();
   if (transitionHeartParticles)
     Instantiate(transitionHeartParticles, transform().position(), Quat{});
   numPhotographersToShow = 0;
@@ -110,17 +111,24 @@ Sequence FinalSceneManager::Run() {
   co_await WaitSeconds(0.35f);
 
   if (Camera* cam = Camera::main()) {
-    Ref<LevelView> phase = gm ? gm->currentPhase : Ref<LevelView>{};
     To<Color>(
         *cam, [cam] { return cam->backgroundColor; }, [cam](Color c) { cam->backgroundColor = c; },
-        finalSceneColor, 0.2f)
-        .OnComplete([phase] {
-          if (LevelView* v = phase.Get()) v->gameObject().SetActive(false);
-        });
+        finalSceneColor, 0.2f);
     KillTweens(cam->gameObject());
-    MoveLocalY(cam->transform(), cameraStageY, 0.15f);
+    if (FollowCamera* follow = cam->GetComponent<FollowCamera>()) {
+      follow->HideNightElements();
+      follow->KillTweens();
+    }
   }
   co_await WaitSeconds(0.15f);
+  // A cut to the stage, not a pan: the way up passed the stage's back wall and empty sky.
+  // The level's blocks and webs stay behind: none of them shows on the stage.
+  HideLevel();
+  if (Camera* cam = Camera::main()) {
+    Vec3 local = cam->transform().localPosition();
+    local.y = cameraStageY;
+    cam->transform().SetLocalPosition(local);
+  }
 
   if (GameObject* p = paparazzi.Get()) MoveLocalY(p->transform(), 1.2f, 0.25f).SetRelative();
   co_await WaitSeconds(0.1f);
@@ -136,12 +144,20 @@ Sequence FinalSceneManager::Run() {
   resultsShown = true;
   GameManager::Tell([](FlowListener& l) { l.ShowResults(true); });
   PlayParticles(coinFountainParticles.Get());
-  results::PlaySound("coins_falling_1");
+  if (SoundManager* sm = Sounds()) sm->PlayCoinsFalling01();
   co_await WaitSeconds(0.75f);
 
   if (GameObject* f = coinFountainParticles.Get()) {
     if (auto* ps = f->GetComponent<ParticleSystem>()) ps->Stop(false);
   }
+}
+
+void FinalSceneManager::HideLevel() {
+  if (GameManager* gm = GameManager::get())
+    for (const Ref<LevelView>& v : gm->currentLevelComposition)
+      if (LevelView* phase = v.Get()) phase->gameObject().SetActive(false);
+  // Webs hang in the world (layer 2) from origins on the level's screen: not on the stage.
+  if (Camera* cam = Camera::main()) cam->cullingMask &= ~(1u << kWebLayer);
 }
 
 Sequence FinalSceneManager::Flashing() {
@@ -176,7 +192,7 @@ Sequence FinalSceneManager::Flashing() {
 void FinalSceneManager::ShowNumber(int amount, const Vec3& flashPosition, bool havePosition) {
   totalEarnedCoins += amount;
   shownAmounts.push_back(amount);
-  results::PlaySound("coins_falling_0");
+  if (SoundManager* sm = Sounds()) sm->PlayCoinsFalling00();
   RectTransform* parent = moneyTextParent.Get();
   if (!parent || !newMoneyTextPrefab) return;
   GameObject* copy = Instantiate(newMoneyTextPrefab, Vec3{}, Quat{}, &parent->transform());

@@ -34,6 +34,10 @@ class FinalSceneManager : public FlowListener {
   std::string defaultHeroSkin;  // the model used when the equipped skin has none
   float cameraStageY = 25;
 
+  // Webs and their strands are drawn on this layer (it is ignored by ray casts); the stage
+  // camera leaves it out.
+  static constexpr int kWebLayer = 2;
+
   // ---- run-time
   int numPhotographersToShow = 0;
   int totalEarnedCoins = 0;
@@ -54,6 +58,7 @@ class FinalSceneManager : public FlowListener {
 
  private:
   Sequence Run();
+  void HideLevel();
   Sequence Flashing();
   void ShowNumber(int amount, const Vec3& flashPosition, bool havePosition);
   bool started_ = false;

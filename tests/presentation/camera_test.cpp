@@ -140,6 +140,47 @@ TEST_F(CameraTest, DayOrNightColoursAndNightElements) {
   EXPECT_FALSE(night->activeSelf());
 }
 
+TEST_F(CameraTest, SceneryAndTheSunFollowTheNight) {
+  Levels({{"S1", ""}});
+  LoadGame();
+  auto mesh = [](const char* name, Transform* parent, Color c) -> GameObject& {
+    GameObject& o = CreateGameObject(name, parent);
+    o.AddComponent<MeshRenderer>().material().set_color(c);
+    return o;
+  };
+  GameObject& scenery = CreateGameObject("Scenery");
+  scenery.SetActive(false);
+  scenery.AddComponent<NightLook>().shadeChildren = true;
+  GameObject& wall = mesh("Wall", &scenery.transform(), {0.8f, 0.6f, 0.4f, 1});
+  GameObject& window = mesh("Window", &scenery.transform(), {0.5f, 0.7f, 0.9f, 1});
+  NightLook& lit = window.AddComponent<NightLook>();
+  lit.hasNightColor = true;
+  lit.nightColor = {1, 0.85f, 0.4f, 1};
+  lit.glow = true;
+  GameObject& sunDisc = mesh("SunDisc", &scenery.transform(), {1, 0.9f, 0.4f, 1});
+  sunDisc.AddComponent<NightLook>().dayOnly = true;
+  GameObject& sun = CreateGameObject("Sun");
+  Light& light = sun.AddComponent<Light>();
+  camera->sunLight = Ref<GameObject>(&sun);
+  auto colour = [](GameObject& o) { return o.GetComponent<MeshRenderer>()->material().color(); };
+
+  camera->SetDayOrNight(1);
+  scenery.SetActive(true);  // a block that wakes at night takes the night at once
+  EXPECT_NEAR(colour(wall).r, 0.8f * 0.34f, 1e-3);
+  EXPECT_NEAR(colour(wall).b, 0.4f * 0.6f, 1e-3);
+  EXPECT_EQ(colour(window), lit.nightColor);  // its own look, not the shade
+  EXPECT_EQ(window.GetComponent<MeshRenderer>()->material().shader, ShaderKind::Unlit);
+  EXPECT_FALSE(sunDisc.GetComponent<MeshRenderer>()->enabled());
+  EXPECT_NEAR(light.intensity, camera->nightLightIntensity, 1e-5);
+
+  camera->SetDayOrNight(0);  // and back to day
+  EXPECT_NEAR(colour(wall).r, 0.8f, 1e-3);
+  EXPECT_NEAR(colour(window).b, 0.9f, 1e-3);
+  EXPECT_EQ(window.GetComponent<MeshRenderer>()->material().shader, ShaderKind::Lit);
+  EXPECT_TRUE(sunDisc.GetComponent<MeshRenderer>()->enabled());
+  EXPECT_NEAR(light.intensity, 1, 1e-5);
+}
+
 TEST_F(CameraTest, ArrivingInAVerticalPhaseRisesByItsHeightOnce) {
   Levels({{"S1,SV", ""}});
   LoadGame();

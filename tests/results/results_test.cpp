@@ -36,6 +36,14 @@ TEST_F(WinPanelTest, FinalSceneCountsTheRewardWithoutPaying) {
     ASSERT_EQ(StoredCoins(), 100);
   }
   ASSERT_TRUE(panel->activeSelf());
+  // The stage alone: a cut to it, every block of the level hidden, no web drawn.
+  Camera* cam = Camera::main();
+  EXPECT_NEAR(cam->transform().localPosition().y, fs->cameraStageY, 1e-4);
+  EXPECT_EQ(cam->cullingMask & (1u << FinalSceneManager::kWebLayer), 0u);
+  for (const Ref<LevelView>& v : GameManager::get()->currentLevelComposition) {
+    if (!v) continue;
+    EXPECT_FALSE(v->gameObject().activeSelf()) << v->gameObject().name();
+  }
   ASSERT_TRUE(engine->StepUntil([fs] { return fs->flashingDone; }, 300));
   EXPECT_GE(fs->shownAmounts.size(), 3u);
   EXPECT_LE(fs->shownAmounts.size(), 4u);

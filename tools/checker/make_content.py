@@ -46,28 +46,51 @@ def solid(name, pos, size, color, tag="Floor", layer="Floor"):
 
 # ---- scenery by ambient -------------------------------------------------------------
 
+def night_look(o, color=None, glow=False, day_only=False, night_only=False):
+    """How a piece of scenery looks at night (NightLook): its own colour, lit, or by the hour."""
+    look = {"type": "NightLook"}
+    if color:
+        look.update({"hasNightColor": True, "nightColor": color, "glow": glow})
+    if day_only:
+        look["dayOnly"] = True
+    if night_only:
+        look["nightOnly"] = True
+    o["components"].append(look)
+    return o
+
+
+def building(name, x, h, w, c, lit_seed, z=2.6):
+    """A block with two columns of windows; at night some windows are lit, the rest dark."""
+    b = box(name, [x, h / 2, z], [w, h, 1.2], c)
+    wins = []
+    for row in range(int(h // 1.2)):
+        for col in (-0.3, 0.3):
+            lit_by_day = (row + lit_seed) % 3 == 0
+            win = box("Window%d_%d" % (row, int(col * 10)),
+                      [col / w, (0.8 + row * 1.2 - h / 2) / h, -0.51],
+                      [0.25 / w, 0.45 / h, 0.02], "#FFE9A0" if lit_by_day else "#7FB6E0")
+            lit = (row * 3 + int(col * 10) + lit_seed) % 5 < 3
+            wins.append(night_look(win, "#FFD36B" if lit else "#1C2740", glow=lit))
+    b["children"] = wins
+    return b
+
+
 def city(seed, night=False):
     out = []
     colors = ["#B5654A", "#8A8FA0", "#C9A46A", "#6F7F95", "#A86F5C"]
     xs = [-2.0, -0.6, 0.9, 2.2]
     for i, x in enumerate(xs):
         h = 4.5 + ((seed * 7 + i * 3) % 5) * 0.9
-        w = 1.3
-        c = colors[(seed + i) % len(colors)]
-        b = box("Building%d" % i, [x, h / 2, 2.6], [w, h, 1.2], c)
-        wins = []
-        for row in range(int(h // 1.2)):
-            for col in (-0.3, 0.3):
-                wins.append(box("Window%d_%d" % (row, int(col * 10)),
-                                [col / w, (0.8 + row * 1.2 - h / 2) / h, -0.51],
-                                [0.25 / w, 0.45 / h, 0.02],
-                                "#FFE9A0" if night or (row + i) % 3 == 0 else "#7FB6E0"))
-        b["children"] = wins
-        out.append(b)
+        out.append(building("Building%d" % i, x, h, 1.3, colors[(seed + i) % len(colors)], i + seed))
     out.append(box("Street", [0, -0.05, 0.9], [5.2, 0.1, 2.6], "#4A4A52"))
     out.append(box("Sidewalk", [0, 0.0, -0.6], [5.2, 0.12, 0.8], "#A9A9A9"))
     out.append(box("Lamp", [1.6, 1.0, 0.3], [0.08, 2.0, 0.08], "#333840", mesh="Cylinder"))
-    out.append(box("LampHead", [1.6, 2.05, 0.3], [0.3, 0.15, 0.3], "#FFF3B0", mesh="Sphere"))
+    out.append(night_look(box("LampHead", [1.6, 2.05, 0.3], [0.3, 0.15, 0.3], "#FFF3B0",
+                              mesh="Sphere"), "#FFE89A", glow=True))
+    halo = box("LampHalo", [1.6, 1.95, 0.25], [0.9, 0.9, 0.9], "#FFD86A55", mesh="Sphere")
+    halo["components"][0]["material"] = {"base": "Particle", "name": "Mat_LampHalo",
+                                         "color": "#FFC8504D"}
+    out.append(night_look(halo, night_only=True))
     return out
 
 
@@ -86,17 +109,58 @@ def park(seed, night=False):
 
 def beach(seed, night=False):
     out = [box("Sand", [0, -0.05, 0.4], [5.2, 0.1, 2.2], "#EED9A0"),
-           box("Sea", [0, -0.1, 2.6], [7.0, 0.12, 2.6], "#2E86C1"),
-           box("Horizon", [0, 0.6, 4.2], [9.0, 1.2, 0.3], "#5DADE2")]
+           night_look(box("Sea", [0, -0.1, 2.6], [7.0, 0.12, 2.6], "#2E86C1"), "#0F2C4A"),
+           night_look(box("Horizon", [0, 0.6, 4.2], [9.0, 1.2, 0.3], "#5DADE2"), "#17365A")]
     out.append(box("UmbrellaPole", [-1.5, 0.8, 0.8], [0.06, 1.6, 0.06], "#EEEEEE", mesh="Cylinder"))
     out.append(box("Umbrella", [-1.5, 1.6, 0.8], [1.2, 0.25, 1.2],
                    "#E74C3C" if seed % 2 else "#F39C12", mesh="Sphere"))
     out.append(box("Towel", [0.6, 0.01, 0.2], [0.9, 0.02, 0.5], "#AF7AC5"))
-    out.append(box("Sun", [2.0, 7.5, 6.0], [1.0, 1.0, 0.2], "#FFE066", mesh="Sphere"))
+    out.append(night_look(box("Sun", [2.0, 7.5, 6.0], [1.0, 1.0, 0.2], "#FFE066", mesh="Sphere"),
+                          day_only=True))
     return out
 
 
 SCENERY = {"CITY": city, "PARK": park, "BEACH": beach}
+
+# What a raised block stands on, by ambient: rooftops, a hillside, a sand cliff.
+BASE_COLOR = {"CITY": "#5E6272", "PARK": "#6B4A2B", "BEACH": "#C9B27A"}
+
+
+def base(ambient, width=5.0, x=0):
+    """The ground below a block, down out of sight: a block raised by a climb does not float."""
+    return box("Base", [x, -15.5, 0.4], [width, 30.0, 3.2], BASE_COLOR.get(ambient, "#5E6272"))
+
+
+def climb(seed, height):
+    """Towers behind a vertical block, tall enough that the climb passes windows, not sky."""
+    colors = ["#6F7F95", "#8A8FA0", "#7E6A8F"]
+    return [building("Tower%d" % i, x, 9.5 + height, 1.5, colors[(seed + i) % 3], seed + i, z=3.6)
+            for i, x in enumerate([-1.6, 0.1, 1.8])]
+
+
+def filler(ambient, x, width, seed):
+    """Scenery in the gap a connector leaves before the next block."""
+    out = [box("FillGround", [x, -0.05, 0.4], [width, 0.1, 3.2],
+               {"CITY": "#4A4A52", "PARK": "#5DAE4B", "BEACH": "#EED9A0"}.get(ambient, "#4A4A52")),
+           base(ambient, width, x)]
+    if ambient == "CITY":
+        out.append(building("FillBuilding", x, 5.4 + seed % 3, min(width, 1.6), "#9A7D6A", seed))
+    elif ambient == "PARK":
+        out.append(box("FillTrunk", [x, 0.9, 1.6], [0.25, 1.8, 0.25], "#7A5230", mesh="Cylinder"))
+        out.append(box("FillCrown", [x, 2.3, 1.6], [1.3, 1.2, 1.3], "#3E9A3A", mesh="Sphere"))
+    else:
+        out.append(night_look(box("FillSea", [x, -0.1, 2.6], [width, 0.12, 2.6], "#2E86C1"),
+                              "#0F2C4A"))
+    return out
+
+
+def loss_line(name, people):
+    """An unsaved falling person who reaches the street is lost there, where the player sees
+    it (the death burst), not after sinking through the drawn street out of the view."""
+    return {"name": "LossLine", "layer": "Scenery", "position": [0, 0.1, 0],
+            "components": [{"type": "BoxCollider", "size": [5.4, 0.3, 2.0], "isTrigger": True},
+                           {"type": "CharacterKiller", "dontKillIfSafe": True,
+                            "allTargets": ["Phase_%s/%s" % (name, p["name"]) for p in people]}]}
 
 
 # ---- what plays ---------------------------------------------------------------------
@@ -139,6 +203,38 @@ def coin(name, x, y):
                              rot=[90, 0, 0])]}
 
 
+def fire(name, x, y, w, h):
+    """A fire pit: deadly to people like `deadly`, drawn as flames that flicker over coals."""
+    o = deadly(name, x, y, w, h)
+    pit = box("Pit", [0, -h / 2 + 0.08, 0], [w + 0.12, 0.16, 0.8], "#3B3636")
+    coals = night_look(box("Coals", [0, -h / 2 + 0.17, 0], [w, 0.05, 0.6], "#FF5A1F"),
+                       "#FF6A20", glow=True)
+    coals["components"][0]["material"]["base"] = "Unlit"
+    flames = []
+    for i, (fx, fh, col) in enumerate([(-0.15, 0.55, "#FF7A1A"), (0.12, 0.7, "#FF9A1F"),
+                                        (0.0, 0.45, "#FFD23A")]):
+        f = box("Flame%d" % i, [fx * w / 0.6, -h / 2 + 0.17 + fh / 2, -0.05 * i],
+                [0.26, fh, 0.22], col, mesh="Sphere")
+        f["components"][0]["material"] = {"base": "Unlit", "name": "Mat_Flame" + col.strip("#"),
+                                          "color": col}
+        f["components"].append({"type": "Flicker", "amount": 0.22, "speed": 9 + 2.5 * i,
+                                "phase": 1.7 * i})
+        flames.append(f)
+    sparks = {"name": "Sparks", "position": [0, -h / 2 + 0.2, 0], "components": [{
+        "type": "ParticleSystem", "looping": True, "rateOverTime": 40, "startLifetime": 0.8,
+        "startSpeed": 1.3, "startSize": 0.2, "endSize": 0.02, "startColor": "#FFD04A",
+        "endColor": "#FF300000", "gravityModifier": -0.15, "coneAngle": 14,
+        "shapeRadius": w * 0.3, "maxParticles": 64}]}
+    smoke = {"name": "Smoke", "position": [0, h / 2, 0.1], "components": [{
+        "type": "ParticleSystem", "looping": True, "rateOverTime": 6, "startLifetime": 1.6,
+        "startSpeed": 0.6, "startSize": 0.25, "endSize": 0.6, "startColor": "#55505080",
+        "endColor": "#80808000", "coneAngle": 10, "shapeRadius": 0.1, "maxParticles": 16,
+        "material": "ParticleAlpha"}]}
+    # The red box goes: the pit, coals, flames, sparks and smoke show the danger.
+    o["children"] = [pit, coals] + flames + [sparks, smoke]
+    return o
+
+
 def deadly(name, x, y, w, h, color="#7B1E1E"):
     return {"name": name, "tag": "DestroysCharacter", "layer": "PickableNotObjective",
             "position": [x, y, 0],
@@ -151,8 +247,12 @@ def phase(name, ambient, objects, floor=True, **view):
     lv.update(view)
     seed = sum(ord(c) for c in name)
     night = False
+    scenery = SCENERY.get(ambient, city)(seed, night) + [base(ambient)]
+    if view.get("isVerticalLevel"):
+        scenery += climb(seed, view.get("levelHeight", 8))
     children = [{"name": "Scenery", "layer": "Scenery",
-                 "children": SCENERY.get(ambient, city)(seed, night)}]
+                 "components": [{"type": "NightLook", "shadeChildren": True}],
+                 "children": scenery}]
     people = [o for o in objects if o.get("template") in GOOD + BAD]
     others = [o for o in objects if o not in people and o.get("layer") == CRATE_LAYER]
     open_sky = bool(people) and not others and all(
@@ -160,11 +260,15 @@ def phase(name, ambient, objects, floor=True, **view):
     if floor and open_sky:
         # Only falling people: the street is drawn but does not catch them; one who falls out
         # of the bottom of the view loses the level.
-        children.append(box("Floor", [0, -0.25, 0], [5.4, 0.5, 2.0], "#55555E"))
+        children.append(night_look(box("Floor", [0, -0.25, 0], [5.4, 0.5, 2.0], "#55555E"),
+                                   "#24252E"))
         for p in people:
             p["components"][2]["loseIfGoesOffScreen"] = True
+        children.append(loss_line(name, people))
     elif floor:
-        children.append(solid("Floor", [0, -0.25, 0], [5.4, 0.5, 2.0], "#55555E"))
+        floor_solid = solid("Floor", [0, -0.25, 0], [5.4, 0.5, 2.0], "#55555E")
+        night_look(floor_solid["children"][0], "#24252E")
+        children.append(floor_solid)
     children += objects
     root = {"name": "Phase_" + name, "active": False, "components": [lv], "children": children}
     return root
@@ -181,17 +285,30 @@ WEB_SKINS = ["Web_Classic", "Web_Fire", "Web_Ice", "Web_Toxic", "Web_Gold", "Web
              "Web_Lava", "Web_Rainbow"]
 
 
+def night_sky():
+    """The night's own pieces, riding with the camera (local: z is the depth from it): the
+    moon, a few stars. The beach's sun is day-only scenery, so the two never meet."""
+    moon = box("Moon", [1.7, 3.3, 17.0], [1.1, 1.1, 0.2], "#F4F1DE", mesh="Sphere")
+    moon["components"][0]["material"]["base"] = "Unlit"
+    stars = []
+    for i, (x, y) in enumerate([(-2.2, 4.4), (-1.1, 3.2), (0.4, 4.9), (2.6, 5.2), (-2.8, 2.4),
+                                (0.9, 2.9), (3.2, 3.6), (-0.4, 5.8)]):
+        st = box("Star%d" % i, [x, y, 17.5], [0.07, 0.07, 0.02], "#FFF6D0", mesh="Sphere")
+        st["components"][0]["material"]["base"] = "Unlit"
+        stars.append(st)
+    return {"name": "Night", "active": False, "children": [moon] + stars}
+
+
 def game_scene():
     objects = [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 3.9, -8.6],
          "components": [{"type": "Camera", "fieldOfView": 60, "backgroundColor": "#8CCBF5",
                          "farClipPlane": 60},
-                        {"type": "FollowCamera", "nightElements": "Night"}],
-         "children": [{"template": "Hero"}]},
+                        {"type": "FollowCamera", "nightElements": "Main Camera/Night",
+                         "sunLight": "Sun"}],
+         "children": [{"template": "Hero"}, night_sky()]},
         {"name": "Sun", "rotation": [50, -30, 0],
          "components": [{"type": "Light", "intensity": 1.0, "ambientColor": "#8C8C99"}]},
-        {"name": "Night", "active": False,
-         "children": [box("Moon", [3.0, 8.0, 8.0], [1.0, 1.0, 0.2], "#F4F1DE", mesh="Sphere")]},
         {"name": "DbManager", "components": [{"type": "DbManager"}]},
         {"name": "Sound Manager", "components": [{"type": "SoundManager"}]},
         {"name": "Fx Manager", "components": [{"type": "FxManager"}]},
@@ -249,8 +366,10 @@ def tutorial(name, y, text, last_level, scale=0.2):
 
 
 def connector(n, objects, **view):
-    o = phase("Connector_%d" % n, view.pop("ambientType", "CITY"), objects,
-              isConnectionLevel=True, **view)
+    ambient = view.pop("ambientType", "CITY")
+    o = phase("Connector_%d" % n, ambient, objects, isConnectionLevel=True, **view)
+    # The next block starts 7.75 to the right (2.75 more than between blocks): fill the gap.
+    o["children"][0]["children"] += filler(ambient, 3.875, 2.75, n)
     return o
 
 
@@ -295,7 +414,7 @@ def main():
                                  person("P1", -1.0, 10.5, 0)],
                    comments="a crate lands on the awning by itself; the person needs webs"))
     # 9: a walker heads for a fire pit at the end of the street.
-    P.append(phase("9", "CITY", [deadly("Fire", 2.3, 0.3, 0.6, 0.6, "#E74C3C"),
+    P.append(phase("9", "CITY", [fire("Fire", 2.3, 0.3, 0.6, 0.6),
                                  person("Walker", -1.0, 0.05, 1, falling=False,
                                         routine={"walkProbs": 1.0, "walkingSpeed": 0.4}),
                                  person("P2", 0.5, 10.0, 2, after=True)],

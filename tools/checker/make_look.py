@@ -126,6 +126,30 @@ def hero():
             "children": [alter, swing]}
 
 
+def ps(name, **k):
+    c = {"type": "ParticleSystem", "playOnAwake": True, "looping": False}
+    c.update(k)
+    return {"name": name, "components": [c]}
+
+def death_burst(name, puff, spark, core):
+    """A loss must read at a glance: a flash, a big dust puff, sparks, falling debris."""
+    o = ps(name, duration=0.9, startLifetime=0.9, startSpeed=1.6, startSize=0.75, endSize=1.3,
+           startColor=puff, endColor=puff[:7] + "00", burstCount=18, shapeRadius=0.25,
+           gravityModifier=-0.02, destroyWhenFinished=True, material="ParticleAlpha")
+    o["active"] = False
+    o["children"] = [
+        ps("Flash", duration=0.25, startLifetime=0.22, startSpeed=0, startSize=1.6, endSize=2.4,
+           startColor=core, endColor=core[:7] + "00", burstCount=1, shapeRadius=0),
+        ps("Sparks", duration=0.6, startLifetime=0.6, startSpeed=5.5, startSize=0.18,
+           endSize=0.0, startColor=spark, endColor=spark[:7] + "00", burstCount=28,
+           shapeRadius=0.15, gravityModifier=0.35),
+        ps("Debris", duration=0.9, startLifetime=0.9, startSpeed=3.0, startSize=0.12,
+           endSize=0.08, startColor="#3A3A40", endColor="#3A3A4000", burstCount=12,
+           shapeRadius=0.2, coneAngle=60, gravityModifier=0.9, material="ParticleAlpha"),
+    ]
+    return o
+
+
 def write_template(folder, obj):
     path = os.path.join(TEMPLATES, folder, obj["name"] + ".json")
     with open(path, "w") as f:
@@ -136,6 +160,8 @@ def write_template(folder, obj):
 def write_all():
     write_template("effects", emoji_bubble())
     write_template("people", hero())
+    write_template("effects", death_burst("Fx_Death", "#E8E8F0D0", "#FF4A3A", "#FFF4C0"))
+    write_template("effects", death_burst("Fx_DeathBad", "#6A4A80D0", "#B050FF", "#E6C8FF"))
 
 
 def bubble_controller():
