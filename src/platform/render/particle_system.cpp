@@ -22,18 +22,28 @@ void ParticleSystem::Clear() {
   particles_.clear();
 }
 
+namespace {
+// Particles draw from their own stream: a look changed or an effect added never shifts the
+// game's random numbers (what people do, what the bot meets, what a replay reproduces).
+Rng& ParticleRandom() {
+  static Rng rng(0x5eedf00d);
+  return rng;
+}
+}  // namespace
+
 void ParticleSystem::Emit(int count) {
+  Rng& random = ParticleRandom();
   Vec3 origin = transform().position();
   Quat rot = transform().rotation();
   float cosMax = std::cos(std::clamp(coneAngle, 0.0f, 180.0f) * kDeg2Rad);
   for (int i = 0; i < count && particleCount() < maxParticles; ++i) {
     // Uniform over the spherical cap around the object's up axis.
-    float cosT = Random::Range(cosMax, 1.0f);
+    float cosT = random.Range(cosMax, 1.0f);
     float sinT = std::sqrt(std::max(0.0f, 1 - cosT * cosT));
-    float phi = Random::Range(0.0f, 2 * kPi);
+    float phi = random.Range(0.0f, 2 * kPi);
     Vec3 dir = rot * Vec3{sinT * std::cos(phi), cosT, sinT * std::sin(phi)};
     Particle p;
-    p.pos = origin + Random::InsideUnitSphere() * shapeRadius;
+    p.pos = origin + random.InsideUnitSphere() * shapeRadius;
     p.vel = dir * startSpeed;
     p.life = std::max(0.01f, startLifetime);
     particles_.push_back(p);
