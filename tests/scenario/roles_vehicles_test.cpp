@@ -65,6 +65,7 @@ TEST_F(ShippedRoles, ACarIsStoppedByWebsBeforeItHitsThePerson) {
   CharacterBehaviour* walker = InPhase<CharacterBehaviour>("Walker");
   ASSERT_TRUE(car && walker);
   ASSERT_TRUE(Until([&] { return car->isMoving && OnScreenX(car->gameObject(), 0.2f); }, 600));
+  EXPECT_TRUE(walker->animationRoutine()->isTerrified);  // frozen with fear on the road
   TapOn(car->gameObject());
   ASSERT_TRUE(Until([&] { return car->stopped; }, 60));
   EXPECT_FALSE(car->isMoving);

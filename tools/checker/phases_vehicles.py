@@ -163,8 +163,8 @@ def role(name, x, kind=0, bad=False, routine=None, hook=None, behaviour=None, ch
 
 def bystander(name, x, kind=0, after=False):
     """A good person frozen with fear: only stopping the danger saves them."""
-    return role(name, x, kind, routine={"movementList": ["TERRIFIED"], "terrifiedDuration": 60,
-                                        "walkProbs": 0},
+    return role(name, x, kind, routine={"isSmartCharacter": False, "movementList": ["TERRIFIED"],
+                                        "terrifiedDuration": 60},
                 hook={"ignoreHooks": True, "notLevelRequirement": True,
                       "fallWithPreviousObject": after})
 
