@@ -80,7 +80,13 @@ void TutorialManager::ActivateTutorial(Vec3 position, Rigidbody* rbToStop,
 void TutorialManager::DesactivateTutorial() {
   // Every secured object reports here; only a shown tutorial ends.
   if (!showingTutorial) return;
-  if (Rigidbody* rb = stoppedRb.Get()) rb->SetKinematic(false);
+  // Whatever report ends the lesson, the body waiting in it (and a person's routine) goes on.
+  if (Rigidbody* rb = stoppedRb.Get()) {
+    rb->SetKinematic(false);
+    if (auto* routine = rb->gameObject().GetComponentInParent<HookPersonRoutine>(true);
+        routine && routine->doingTutorial)
+      routine->FreezeForTutorial(false);
+  }
   stoppedRb.Reset();
   Hide();
   if (pendingSecondTutorial) {

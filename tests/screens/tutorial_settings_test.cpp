@@ -12,9 +12,9 @@ class FreezableRoutine : public Component, public HookPersonRoutine {
  public:
   void FreezeForTutorial(bool freeze) override {
     doingTutorial = freeze;
-    ++freezes;
+    if (freeze) ++freezes;
   }
-  int freezes = 0;
+  int freezes = 0;  // calls that froze it
 };
 
 class ExtraScreensTest : public GameSceneTest {
@@ -334,6 +334,8 @@ TEST_F(ExtraScreensTest, TutorialTriggerCases) {
   tm->DesactivateTutorial();
   EXPECT_FALSE(tm->showingTutorial);
   EXPECT_FALSE(person.GetComponent<Rigidbody>()->isKinematic());
+  EXPECT_FALSE(person.GetComponent<FreezableRoutine>()->doingTutorial)
+      << "ended by another object's report: the person's routine goes on too";
   EXPECT_FALSE(tm->stoppedRb);
   person.GetComponent<Rigidbody>()->SetKinematic(true);
   tm->DesactivateTutorial();
