@@ -2,6 +2,7 @@
 // back end (Xvfb with Mesa under ctest) into people_poses.png, and checked where the
 // colours that tell them apart must show: shirts, faces, and the bad people's masks.
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "characters_fixture.h"
@@ -83,6 +84,12 @@ TEST_F(PeopleScreenTest, GoodAndBadPeopleInTheirPoses) {
     Strike(*good.back(), poses[i]);
     Strike(*bad.back(), poses[i]);
   }
+  // Bubbles as the game shows them: above the head, an emotion face in a white bubble.
+  bubbles->emojiPrefab = TemplateRef{"EmojiBubble"};
+  bubbles->duration = 10;
+  bubbles->yOffset = 1.85f;
+  bubbles->SetEmojiOnCharacter(&good[0]->transform(), EmojiBubbleController::Emotion::Happy);
+  bubbles->SetEmojiOnCharacter(&good[3]->transform(), EmojiBubbleController::Emotion::Angry);
   for (int i = 0; i < 40; ++i) {
     gl.window->PollEvents(nullptr);
     engine->Step();
@@ -99,6 +106,29 @@ TEST_F(PeopleScreenTest, GoodAndBadPeopleInTheirPoses) {
   EXPECT_TRUE(gl.renderer->lastScreenshotOk());
   const std::vector<uint8_t> px = gl.renderer->ReadPixels();
   gl.window->Present();
+
+  std::vector<EmojiBubbleView*> views;
+  bubbles->gameObject().GetComponentsInChildren(views);
+  ASSERT_GE(views.size(), 2u);  // the terrified ones may add their own
+  struct Want {
+    const char* sprite;
+    test::Rgb face;
+    CharacterBehaviour* over;
+  };
+  const Want wants[] = {{"Happy", {255, 210, 63}, good[0]}, {"Angry", {255, 106, 61}, good[3]}};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(wants[i].sprite);
+    const float x = wants[i].over->transform().position().x;
+    auto view = std::find_if(views.begin(), views.end(), [&](EmojiBubbleView* v) {
+      return v->sprite == wants[i].sprite && std::fabs(v->transform().position().x - x) < 0.05f;
+    });
+    ASSERT_NE(view, views.end());
+    const Vec3 c = (*view)->transform().position();
+    // The face's colour beside its middle (the eyes and mouth are near the middle), the
+    // white bubble round it.
+    test::ExpectNear(AtWorld(px, c + Vec3{0.15f, 0.02f, 0}), wants[i].face, "icon face", 30);
+    test::ExpectNear(AtWorld(px, c + Vec3{0, 0.235f, 0}), {255, 255, 255}, "bubble", 20);
+  }
 
   std::set<int> colours;
   for (size_t i = 0; i < px.size(); i += 4 * 7)
