@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "flow/flow.h"
+#include "hazards/hazards.h"
 #include "platform/log/log.h"
 #include "platform/tween/tween.h"
 
@@ -162,6 +163,28 @@ void ArmedBombSequenceController::HideSequence() {
     });
   }
   GameManager::Tell([](FlowListener& l) { l.HideTutoIfPermanent(); });
+}
+
+std::vector<ArmedBombView> ArmedBombsInPlay() {
+  std::vector<ArmedBombSequenceController*> bombs;
+  FindObjectsOfType(bombs);
+  std::vector<ArmedBombView> out;
+  for (ArmedBombSequenceController* b : bombs) {
+    const GameObject* marker = b->sequenceMarker.Get();
+    if (!b->isSequenceActive || !marker || !marker->activeInHierarchy()) continue;
+    ArmedBombView v;
+    const Vec3 at = marker->transform().position();
+    for (int entry : b->targetPlaceholdersIndex) {
+      if (entry == ArmedBombSequenceController::FINAL_PLACEHOLDER) continue;
+      const GameObject* spot = b->targetPlaceholders[static_cast<size_t>(entry)].Get();
+      if (!spot) continue;
+      const Vec3 p = spot->transform().position();
+      if (Vec3::Distance(p, at) < 0.02f) v.markerSpot = static_cast<int>(v.spots.size());
+      v.spots.push_back(p);
+    }
+    out.push_back(std::move(v));
+  }
+  return out;
 }
 
 }  // namespace sr

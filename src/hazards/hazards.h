@@ -2,10 +2,13 @@
 // drones, animals, rescue props and the minor props of the phase templates.
 #pragma once
 
+#include <vector>
+
 #include "hazards/objects_indicator.h"
 #include "hazards/robber_target.h"
 #include "hazards/vehicle_behaviour.h"
 #include "hazards/vehicle_triggers.h"
+#include "platform/math/math.h"
 
 namespace sr {
 
@@ -22,5 +25,13 @@ void RegisterBombComponents(ComponentRegistry& r);
 void RegisterLootComponents(ComponentRegistry& r);
 void RegisterSetPieceComponents(ComponentRegistry& r);
 void RegisterMarkerComponents(ComponentRegistry& r);
+
+// What a player sees of an armed bomb in play: the marker spots of the parts still to pull and
+// the one the marker rests on now (-1 while it moves or rests on no part).
+struct ArmedBombView {
+  std::vector<Vec3> spots;
+  int markerSpot = -1;
+};
+std::vector<ArmedBombView> ArmedBombsInPlay();
 
 }  // namespace sr
