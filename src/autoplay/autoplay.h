@@ -30,6 +30,9 @@ class AutoplayBot {
   float webPixelsPerSecond = 1700;  // how fast webs cross the screen, real time
   float webGraceSeconds = 0.9f;     // a thrown web counts as on its way this long
   float buttonCooldown = 0.6f;      // real seconds between two button presses
+  // An armed bomb's part is tapped only this long (real seconds) after the marker came to
+  // rest on it, so that the web lands before the marker moves on.
+  float markerRestSeconds = 0.45f;
 
   // Looks at the frame just drawn and queues the touches for the next one. Call once after
   // every frame.
@@ -53,6 +56,9 @@ class AutoplayBot {
   int64_t lastTapFrame_ = -1000;
   double lastButton_ = -1000;
   bool fingerDown_ = false;
+  static constexpr float kBombPartReach = 1.1f;  // a part lies this close to its marker spot
+  Vec3 markerRestSpot_{1e9f, 1e9f, 1e9f};
+  double markerRestSince_ = 0;
   int taps_ = 0;
 };
 

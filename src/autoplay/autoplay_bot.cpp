@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "autoplay/autoplay.h"
+#include "hazards/hazards.h"
 #include "objects/objects.h"
 #include "platform/core/core.h"
 #include "platform/log/log.h"
@@ -63,6 +64,33 @@ void AutoplayBot::Observe() {
   const float w = static_cast<float>(Screen::width());
   const float h = static_cast<float>(Screen::height());
 
+  // Armed bombs: a part is pulled only while the marker has just come to rest on it.
+  const std::vector<ArmedBombView> bombs = ArmedBombsInPlay();
+  for (const ArmedBombView& b : bombs) {
+    if (b.markerSpot < 0) continue;
+    const Vec3 spot = b.spots[static_cast<size_t>(b.markerSpot)];
+    if (Vec3::Distance(spot, markerRestSpot_) > 0.01f) {
+      markerRestSpot_ = spot;
+      markerRestSince_ = now;
+    }
+  }
+  auto bombPartAllowed = [&](const Vec3& pos) {
+    for (const ArmedBombView& b : bombs) {
+      int nearest = -1;
+      float best = kBombPartReach;
+      for (size_t j = 0; j < b.spots.size(); ++j) {
+        const float d = Vec2::Distance({b.spots[j].x, b.spots[j].y}, {pos.x, pos.y});
+        if (d < best) {
+          best = d;
+          nearest = static_cast<int>(j);
+        }
+      }
+      if (nearest < 0) continue;
+      return nearest == b.markerSpot && now - markerRestSince_ < markerRestSeconds;
+    }
+    return true;
+  };
+
   std::vector<HookingObject*> objects;
   FindObjectsOfType(objects);
   HookingObject* best = nullptr;
@@ -70,6 +98,7 @@ void AutoplayBot::Observe() {
   float bestScore = 1e9f;
   for (HookingObject* o : objects) {
     if (!o->objectActivated || o->isSaved || o->ignoreHooks || o->isTemplate) continue;
+    if (!bombPartAllowed(o->transform().position())) continue;
     const Vec3 sp = cam->WorldToScreenPoint(o->transform().position());
     if (sp.z <= 0) continue;
     const Vec2 p{sp.x, sp.y};
