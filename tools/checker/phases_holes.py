@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the phases with holes, patches and bombs (Phase_H*, Phase_B*).
+"""Writes the phases with holes, patches and bombs (Phase_H*, Phase_Bomb1, Phase_Wires1,
+Phase_Blast1).
 
 Run from the repository root: tools/checker/phases_holes.py. It uses the scenery and
 object helpers of make_content.py; the JSON files it writes are the content.
@@ -168,8 +169,87 @@ def phase_h3():
     return phase("H3", "PARK", objs, comments="close the net, the falling person bounces on it")
 
 
+# ---- bombs -------------------------------------------------------------------------------
+
+def part(name, x, y, size, color, weight, events, after=False):
+    """A part of a bomb a web pulls off: heavy (stays put until held), visible from the start."""
+    return {"name": name, "layer": "NotPickableInteractive", "position": [x, y, -0.35],
+            "components": [
+                {"type": "Rigidbody", "isKinematic": True, "mass": 0.3, "drag": 1.0,
+                 "interpolation": "Interpolate"},
+                {"type": "BoxCollider", "size": size},
+                dict({"type": "HookingObject", "objectWeight": weight, "hardToLiftObject": True,
+                      "isScenarioObject": True, "fallWithPreviousObject": after}, **events)],
+            "children": [box("Mesh", [0, 0, 0], size, color)]}
+
+
+def phase_bomb1():
+    """A bomb on the bank's door: pull both sticks off before it blows the door open."""
+    root = "Phase_Bomb1"
+    bomb = root + "/Bomb"
+    pulled = {"OnObjectLifted": [ev(bomb, "BombController", "OnPiecePulled")]}
+    objs = [box("Bank", [0, 2.6, 0.45], [4.6, 5.2, 0.5], "#D5CBB5"),
+            box("Pediment", [0, 5.35, 0.3], [4.9, 0.5, 0.7], "#BFB49A"),
+            box("Sign", [0, 4.5, 0.15], [2.4, 0.5, 0.05], "#1F3A5F")]
+    objs += [box("Column%d" % i, [x, 2.0, 0.1], [0.3, 4.0, 0.3], "#EDE6D6", mesh="Cylinder")
+             for i, x in enumerate([-1.9, -1.2, 1.2, 1.9])]
+    objs += [box("BankDoor", [0, 1.05, 0.15], [1.4, 2.1, 0.12], "#6B4F2A"),
+             {"name": "DoorOpen", "position": [1.5, 0.1, -0.9], "rotation": [88, 25, 0],
+              "scale": [1, 1, 1]},
+             {"name": "Bomb", "position": [0, 1.2, -0.1],
+              "components": [{"type": "MeshRenderer", "mesh": "Box",
+                              "material": {"base": "Default", "name": "Mat_Bomb",
+                                           "color": "#4A4A4A", "_MainColor": "#4A4A4A"}},
+                             {"type": "BombController", "bankDoor": root + "/BankDoor",
+                              "finalPosition": root + "/DoorOpen", "explosionTime": 9,
+                              "nPieces": 2},
+                             {"type": "TweenAnimation", "animationType": "Scale",
+                              "endValue": [0, 0, 0], "duration": 0.35, "ease": "InBack",
+                              "autoPlay": False,
+                              "onStart": [ev(bomb, "BombController", "DefuseBomb")]}],
+              "scale": [0.7, 0.45, 0.2]},
+             part("Stick0", -0.55, 1.2, [0.18, 0.6, 0.18], "#C0392B", 20, pulled),
+             part("Stick1", 0.55, 1.2, [0.18, 0.6, 0.18], "#C0392B", 20, pulled, after=True)]
+    return phase("Bomb1", "CITY", objs,
+                 OnStartGame=[ev(bomb, "BombController", "StartCountdown")],
+                 comments="a bomb on the bank door: pull its two sticks off before it blows")
+
+
+def phase_wires1():
+    """An armed bomb: pull its wires in the order the marker shows."""
+    root = "Phase_Wires1"
+    seq = root + "/Sequence"
+    colors = ["#E74C3C", "#3498DB", "#F1C40F"]
+    xs = [-0.9, 0.0, 0.9]
+    objs = [{"name": "Bomb", "position": [0, 0.55, -0.35],
+             "components": [{"type": "BombCountdown", "particleExplosion": "Fx_ExplosionBig"}],
+             "children": [box("Case", [0, 0, 0], [2.5, 1.1, 0.6], "#2C3E50"),
+                          box("Display", [0, 0.1, -0.31], [0.9, 0.35, 0.02], "#C0392B")]},
+            {"name": "BombSpot", "position": [0, 0.65, -0.8], "scale": [0.45, 0.45, 0.45]}]
+    for i, (x, c) in enumerate(zip(xs, colors)):
+        objs.append({"name": "Spot%d" % i, "position": [x, 2.35, -0.35],
+                     "scale": [0.32, 0.32, 0.32]})
+        objs.append(part("Wire%d" % i, x, 1.45, [0.16, 0.75, 0.16], c, 10, {
+            "OnObjectHooked": [ev(seq, "ArmedBombSequenceController", "CheckHookingObject", i)],
+            "OnObjectLifted": [ev(seq, "ArmedBombSequenceController", "DetachHookingObject", i)]},
+            after=i > 0))
+    marker = box("Marker", [0, 2.35, -0.35], [0.32, 0.32, 0.32], "#FFEB3B", mesh="Sphere")
+    marker["active"] = False
+    objs.append(marker)
+    objs.append({"name": "Sequence", "components": [
+        {"type": "ArmedBombSequenceController",
+         "targetPlaceholders": [root + "/Spot%d" % i for i in range(3)],
+         "sequenceMarker": root + "/Marker", "bombPlaceholder": root + "/BombSpot",
+         "sequencePeriod": 1.2,
+         "OnWrongSequence": [ev(root + "/Bomb", "BombCountdown", "MakeBombExplode"),
+                             ev(seq, "ArmedBombSequenceController", "HideSequence")]}]})
+    return phase("Wires1", "PARK", objs,
+                 OnStartGame=[ev(seq, "ArmedBombSequenceController", "StartSequence")],
+                 comments="an armed bomb: pull the wires in the order the marker shows")
+
+
 def main():
-    for p in [phase_h1(), phase_h2(), phase_h3()]:
+    for p in [phase_h1(), phase_h2(), phase_h3(), phase_bomb1(), phase_wires1()]:
         write(p)
 
 

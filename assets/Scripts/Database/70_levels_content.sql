@@ -41,4 +41,7 @@ INSERT INTO "Level" (composition, isNightLevel, completionReward, type, turboWeb
   ('R1,5',                 '0',   520, '',        1, 1),
   ('K1,c2,4',              '1',   540, '',        1, 1),
   ('B2,S2,c3,P1',          '0',   560, '',        1, 1),
-  ('K1,B1,c1,R1',          '0,1', 580, 'bonus',   1, 1);
+  ('K1,B1,c1,R1',          '0,1', 580, 'bonus',   1, 1),
+  ('2,Bomb1',              '0',   600, '',        0, 0),
+  ('Wires1,c1,5',          '0',   620, '',        0, 0),
+  ('Bomb1,c3,Wires1',      '1',   640, '',        1, 0);
