@@ -171,14 +171,15 @@ def phase_h3():
 
 # ---- bombs -------------------------------------------------------------------------------
 
-def part(name, x, y, size, color, weight, events, after=False):
+def part(name, x, y, size, color, weight, events, after=False, z=-0.35):
     """A part of a bomb a web pulls off: heavy (stays put until held), visible from the start."""
-    return {"name": name, "layer": "NotPickableInteractive", "position": [x, y, -0.35],
+    return {"name": name, "layer": "NotPickableInteractive", "position": [x, y, z],
             "components": [
                 {"type": "Rigidbody", "isKinematic": True, "mass": 0.3, "drag": 1.0,
                  "interpolation": "Interpolate"},
                 {"type": "BoxCollider", "size": size},
                 dict({"type": "HookingObject", "objectWeight": weight, "hardToLiftObject": True,
+                      "pullingForce": 0.8,
                       "isScenarioObject": True, "fallWithPreviousObject": after}, **events)],
             "children": [box("Mesh", [0, 0, 0], size, color)]}
 
@@ -193,23 +194,27 @@ def phase_bomb1():
             box("Sign", [0, 4.5, 0.15], [2.4, 0.5, 0.05], "#1F3A5F")]
     objs += [box("Column%d" % i, [x, 2.0, 0.1], [0.3, 4.0, 0.3], "#EDE6D6", mesh="Cylinder")
              for i, x in enumerate([-1.9, -1.2, 1.2, 1.9])]
-    objs += [box("BankDoor", [0, 1.05, 0.15], [1.4, 2.1, 0.12], "#6B4F2A"),
+    objs += [box("Doorway", [0, 1.05, 0.19], [1.4, 2.1, 0.02], "#1B1410"),
+             box("BankDoor", [0, 1.05, 0.15], [1.4, 2.1, 0.12], "#6B4F2A"),
              {"name": "DoorOpen", "position": [1.5, 0.1, -0.9], "rotation": [88, 25, 0],
               "scale": [1, 1, 1]},
+             # The sticks sit on the bomb: they go with it when it blows.
              {"name": "Bomb", "position": [0, 1.2, -0.1],
-              "components": [{"type": "MeshRenderer", "mesh": "Box",
-                              "material": {"base": "Default", "name": "Mat_Bomb",
-                                           "color": "#4A4A4A", "_MainColor": "#4A4A4A"}},
-                             {"type": "BombController", "bankDoor": root + "/BankDoor",
+              "components": [{"type": "BombController", "bankDoor": root + "/BankDoor",
                               "finalPosition": root + "/DoorOpen", "explosionTime": 9,
                               "nPieces": 2},
                              {"type": "TweenAnimation", "animationType": "Scale",
-                              "endValue": [0, 0, 0], "duration": 0.35, "ease": "InBack",
-                              "autoPlay": False,
+                              "target": bomb + "/Case", "endValue": [0, 0, 0],
+                              "duration": 0.35, "ease": "InBack", "autoPlay": False,
                               "onStart": [ev(bomb, "BombController", "DefuseBomb")]}],
-              "scale": [0.7, 0.45, 0.2]},
-             part("Stick0", -0.55, 1.2, [0.18, 0.6, 0.18], "#C0392B", 20, pulled),
-             part("Stick1", 0.55, 1.2, [0.18, 0.6, 0.18], "#C0392B", 20, pulled, after=True)]
+              "children": [
+                  {"name": "Case", "scale": [0.7, 0.45, 0.2],
+                   "components": [{"type": "MeshRenderer", "mesh": "Box",
+                                   "material": {"base": "Default", "name": "Mat_Bomb",
+                                                "color": "#4A4A4A", "_MainColor": "#4A4A4A"}}]},
+                  part("Stick0", -0.55, 0, [0.18, 0.6, 0.18], "#C0392B", 20, pulled, z=-0.25),
+                  part("Stick1", 0.55, 0, [0.18, 0.6, 0.18], "#C0392B", 20, pulled,
+                       after=True, z=-0.25)]}]
     return phase("Bomb1", "CITY", objs,
                  OnStartGame=[ev(bomb, "BombController", "StartCountdown")],
                  comments="a bomb on the bank door: pull its two sticks off before it blows")
@@ -248,8 +253,31 @@ def phase_wires1():
                  comments="an armed bomb: pull the wires in the order the marker shows")
 
 
+def bomb(name, x, y, after=True, fuse=6.0):
+    """A falling bomb: its fuse runs from its release; its blast kills people near it."""
+    return {"name": name, "layer": "NotPickableInteractive", "position": [x, y, 0],
+            "components": [
+                {"type": "Rigidbody", "isKinematic": True, "mass": 1, "drag": 1.4,
+                 "interpolation": "Interpolate"},
+                {"type": "SphereCollider", "radius": 0.3},
+                {"type": "HookingBomb", "objectWeight": 20, "bombRadius": 1.5,
+                 "explosionTier": 1, "bombExplodingTime": fuse,
+                 "fallWithPreviousObject": after}],
+            "children": [box("Mesh", [0, 0, 0], [0.6, 0.6, 0.6], "#222222", mesh="Sphere"),
+                         box("Fuse", [0.12, 0.33, 0], [0.06, 0.2, 0.06], "#C8A165",
+                             mesh="Cylinder", rot=[0, 0, -25])]}
+
+
+def phase_blast1():
+    """A bomb falls on a walking person: lift them out of the blast, or catch the bomb."""
+    objs = [person("Walker", 0.3, 0.05, 1, falling=False,
+                   routine={"walkProbs": 1.0, "walkingSpeed": 0.4}),
+            bomb("Bomb", 1.3, 9.5)]
+    return phase("Blast1", "PARK", objs, comments="a falling bomb's blast kills whoever is near it")
+
+
 def main():
-    for p in [phase_h1(), phase_h2(), phase_h3(), phase_bomb1(), phase_wires1()]:
+    for p in [phase_h1(), phase_h2(), phase_h3(), phase_bomb1(), phase_wires1(), phase_blast1()]:
         write(p)
 
 
