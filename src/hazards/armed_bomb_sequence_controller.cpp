@@ -99,7 +99,11 @@ bool ArmedBombSequenceController::CheckHookingObject(int part) {
   if (changingPlaceholder && previousPlaceholder >= 0 && at(previousPlaceholder) == part)
     return true;
   isSequenceActive = false;
-  OnWrongSequence.Invoke();
+  // The bomb goes off once: the same part pulled off after its wrong hit raises nothing more.
+  if (!wrongSequence) {
+    wrongSequence = true;
+    OnWrongSequence.Invoke();
+  }
   return false;
 }
 

@@ -34,6 +34,7 @@ class ArmedBombSequenceController : public Component {
   int previousPlaceholder = 0;
   bool changingPlaceholder = false;
   Ref<GameObject> lastPlaceholder;
+  bool wrongSequence = false;  // a part was pulled out of turn
 
   void Awake() override;
 

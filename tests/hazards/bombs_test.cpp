@@ -208,8 +208,9 @@ TEST_F(ArmedBomb, ThePartJustLeftCountsOnlyInTheGraceWindow) {
     Seconds(0.3f);
     UntilMarkerLeaves(a, 0);
     Seconds(late);
+    a.CheckHookingObject(0);
     a.DetachHookingObject(0);
-    EXPECT_EQ(wrong, late > 0 ? 1 : 0);
+    EXPECT_EQ(wrong, late > 0 ? 1 : 0) << "hit and pulled off: one wrong pull";
     if (late == 0) {
       // The marker stays on the part it went to.
       EXPECT_EQ(a.CurrentPart(), 1);

@@ -43,6 +43,6 @@ INSERT INTO "Level" (composition, isNightLevel, completionReward, type, turboWeb
   ('B2,S2,c3,P1',          '0',   560, '',        1, 1),
   ('K1,B1,c1,R1',          '0,1', 580, 'bonus',   1, 1),
   ('2,Bomb1',              '0',   600, '',        0, 0),
-  ('Wires1,c1,5',          '0',   620, '',        0, 0),
+  ('Wires1,c1,2',          '0',   620, '',        0, 0),
   ('Bomb1,c3,Wires1',      '1',   640, '',        1, 0),
   ('1,Blast1',             '0',   660, '',        0, 0);
