@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "characters/characters.h"
@@ -22,8 +23,22 @@ namespace {
 
 class ShippedRoles : public GameRun {
  protected:
-  // Opens the shipped level at `index` (0-based) and presses its start button.
-  void Play(int index) {
+  // The play-order index of the shipped level made of `composition`.
+  static int LevelIndexOf(const std::string& composition) {
+    std::ifstream sql(std::filesystem::path(SR_ASSET_DIR) / "Scripts" / "Database" /
+                      "70_levels_content.sql");
+    int index = 0;
+    for (std::string line; std::getline(sql, line);) {
+      if (line.rfind("  ('", 0) != 0) continue;
+      if (line.rfind("  ('" + composition + "'", 0) == 0) return index;
+      ++index;
+    }
+    return -1;
+  }
+  // Opens the shipped level made of `composition` and presses its start button.
+  void Play(const std::string& composition) {
+    const int index = LevelIndexOf(composition);
+    ASSERT_GE(index, 0) << composition;
     GameOptions o;
     o.startLevel = index;
     Open(o);
@@ -32,6 +47,7 @@ class ShippedRoles : public GameRun {
     TapButton(*play);
     gm = GameManager::get();
     ASSERT_TRUE(Until([&] { return gm->areWePlaying && gm->currentPhase; }, 120));
+    ASSERT_EQ(gm->currentDBLevel.composition, composition);
   }
   // A touch on an object, as a player puts a finger on it.
   void TapOn(const GameObject& g) {
@@ -60,7 +76,7 @@ class ShippedRoles : public GameRun {
 };
 
 TEST_F(ShippedRoles, ACarIsStoppedByWebsBeforeItHitsThePerson) {
-  Play(22);  // Car1, Runner1
+  Play("Car1,Runner1");
   VehicleBehaviour* car = InPhase<VehicleBehaviour>("Car");
   CharacterBehaviour* walker = InPhase<CharacterBehaviour>("Walker");
   ASSERT_TRUE(car && walker);
@@ -77,8 +93,28 @@ TEST_F(ShippedRoles, ACarIsStoppedByWebsBeforeItHitsThePerson) {
   EXPECT_FALSE(gm->levelDecided);
 }
 
+TEST_F(ShippedRoles, WebsOnBothWheelsTipTheCarOverAndWinThePhase) {
+  Play("Tip1,c1,Train1");
+  VehicleBehaviour* car = InPhase<VehicleBehaviour>("Car");
+  CharacterBehaviour* walker = InPhase<CharacterBehaviour>("Walker");
+  ASSERT_TRUE(car && walker && car->wheels.size() == 2);
+  ASSERT_TRUE(Until([&] { return car->isMoving; }, 600));
+  TapOn(*car->wheels[0]);
+  ASSERT_TRUE(Until([&] { return car->rocking; }, 60));
+  EXPECT_FALSE(car->tippingOver);
+  EXPECT_FALSE(car->stopped);  // a web on a wheel does not stop the car
+  Until([&] { return false; }, 10);
+  TapOn(*car->wheels[1]);
+  ASSERT_TRUE(Until([&] { return car->tippingOver; }, 60));
+  ASSERT_TRUE(Until([&] { return gm->currentPhaseIndex == 1; }, 400));
+  EXPECT_TRUE(car->stopped);
+  EXPECT_GT(std::fabs(car->transform().eulerAngles().x), 45);  // on its side
+  EXPECT_FALSE(walker->exploded);
+  EXPECT_FALSE(gm->levelDecided);
+}
+
 TEST_F(ShippedRoles, ARobberDropsTheBagWhenHitAndIsCaught) {
-  Play(25);  // Robber1, c3, Heli1
+  Play("Robber1,c3,Heli1");
   CharacterBehaviour* robber = InPhase<CharacterBehaviour>("Robber");
   RobberTarget* bag = InPhase<RobberTarget>("Bag");
   ASSERT_TRUE(robber && bag);
@@ -95,7 +131,7 @@ TEST_F(ShippedRoles, ARobberDropsTheBagWhenHitAndIsCaught) {
 }
 
 TEST_F(ShippedRoles, AGunmanHookedWhileAimingIsDisarmedAndNobodyIsShot) {
-  Play(24);  // Gunman1, c2, Bus1
+  Play("Gunman1,c2,Bus1");
   CharacterBehaviour* gunman = InPhase<CharacterBehaviour>("Gunman");
   CharacterBehaviour* victim = InPhase<CharacterBehaviour>("Victim");
   ASSERT_TRUE(gunman && victim);

@@ -60,14 +60,32 @@ def window(name, x, y, w, h):
     return box(name, [x, y, -0.39], [w, h, 0.02], "#9FD4F0")
 
 
-def car():
-    c = "#D93B30"
+def car(name="Vehicle_Car", c="#D93B30"):
     parts = [box("Body", [0, 0.33, 0], [1.3, 0.3, 0.76], c),
              box("Cabin", [-0.08, 0.63, 0], [0.72, 0.3, 0.7], c),
              window("WindowF", 0.12, 0.63, 0.26, 0.2), window("WindowB", -0.28, 0.63, 0.26, 0.2),
              box("Light", [0.66, 0.38, -0.25], [0.04, 0.08, 0.14], "#FFF4B0"),
              box("Bumper", [0, 0.2, -0.39], [1.32, 0.06, 0.02], "#8A8A8A")]
-    return ground_vehicle("Vehicle_Car", "CAR", 1.3, 0.8, c, parts, [-0.42, 0.42])
+    return ground_vehicle(name, "CAR", 1.3, 0.8, c, parts, [-0.42, 0.42])
+
+
+def tippable_car():
+    """A car whose near wheels take webs: one web on each lifts it onto its side."""
+    name = "Vehicle_CarTippable"
+    v = car(name, "#8E44AD")
+    for child in v["children"]:
+        if not child["name"].startswith("Wheel"):
+            continue
+        i = int(child["name"][-1])
+        child["layer"] = "PickableNotObjective"
+        child["components"] = [
+            {"type": "SphereCollider", "radius": 0.2, "isTrigger": True},
+            # Not an objective: one web holds it, and auto-aim offers it from the start.
+            {"type": "HookingObject", "objectWeight": 10, "isTemplate": False,
+             "interactiveSinceStartup": True, "dontDissapearWhenOffscreen": True,
+             "OnObjectHooked": [{"target": name, "component": "VehicleBehaviour",
+                                 "operation": "WheelLifted", "argument": i}]}]
+    return v
 
 
 def van():
@@ -330,11 +348,17 @@ def phases():
         robber("Bank1", "Robber", -2.5, 2, after=True,
                extra={"goToFarLimiWhenRobbed": True, "robbingTargetDetectorRadius": 0.3})],
         comments="a hold-up: a gunman and a robber at once"))
+    # Tip1: webs on both near wheels lift the car onto its side.
+    P.append(phase("Tip1", "CITY", road() + [
+        bystander("Walker", 1.9, 2),
+        vehicle("Vehicle_CarTippable", "Car", -2.3, after=True, settings={"moveSpeed": 0.6},
+                hook=SEEN)],
+        comments="web both wheels and the car tips over; or stop it with webs"))
     return P
 
 
 def main():
-    for v in (car(), van(), bus(), train(), helicopter()):
+    for v in (car(), tippable_car(), van(), bus(), train(), helicopter()):
         write_vehicle(v)
     for p in phases():
         write(p)

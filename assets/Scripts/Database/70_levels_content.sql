@@ -45,4 +45,5 @@ INSERT INTO "Level" (composition, isNightLevel, completionReward, type, turboWeb
   ('2,Bomb1',              '0',   600, '',        0, 0),
   ('Wires1,c1,2',          '0',   620, '',        0, 0),
   ('Bomb1,c3,Wires1',      '1',   640, '',        1, 0),
-  ('1,Blast1',             '0',   660, '',        0, 0);
+  ('1,Blast1',             '0',   660, '',        0, 0),
+  ('Tip1,c1,Train1',       '0',   680, '',        1, 1);
