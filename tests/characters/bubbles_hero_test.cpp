@@ -84,6 +84,30 @@ TEST_F(Around, AngryBubbleForABadPersonComingOnScreen) {
   EXPECT_EQ(bubbles->lastEmotion, Emotion::Angry);
 }
 
+TEST_F(Around, PlayStartSwingsTheHeroAcrossTheTopThenHidesIt) {
+  LoadGame();
+  GameObject& hero = CreateGameObject("Hero");
+  GameObject& swing = CreateGameObject("Swing", &hero.transform());
+  swing.SetActive(false);
+  auto& h = hero.AddComponent<HeroController>();
+  h.parent = &swing;
+  h.swingDuration = 1;
+  h.swingOnStart = true;
+  h.MakeAlterUp();  // what the game manager tells every listener as play starts
+  EXPECT_TRUE(swing.activeSelf());
+  const float x0 = swing.transform().position().x;
+  Seconds(0.5f);
+  const float xMid = swing.transform().position().x;
+  const float yMid = swing.transform().position().y;
+  Seconds(0.45f);
+  const float xEnd = swing.transform().position().x;
+  EXPECT_LT(x0, xMid);  // from one side to the other
+  EXPECT_LT(xMid, xEnd);
+  EXPECT_LT(yMid, swing.transform().position().y);  // lowest at the middle: a pendulum
+  Seconds(0.2f);
+  EXPECT_FALSE(swing.activeSelf());
+}
+
 TEST_F(Around, AlterHeroSideFollowsThePhase) {
   LoadGame(3);
   GameObject& hero = CreateGameObject("Hero");
