@@ -509,6 +509,7 @@ def main():
     for p in P:
         write(p)
     __import__("phases_objects").main()  # items, special objects and their phases
+    __import__("phases_holes").main()  # holes, patches and bombs
 
 
 if __name__ == "__main__":

@@ -211,7 +211,7 @@ def phase_bomb1():
                   {"name": "Case", "scale": [0.7, 0.45, 0.2],
                    "components": [{"type": "MeshRenderer", "mesh": "Box",
                                    "material": {"base": "Default", "name": "Mat_Bomb",
-                                                "color": "#4A4A4A", "_MainColor": "#4A4A4A"}}]},
+                                                "_MainColor": "#4A4A4A"}}]},
                   part("Stick0", -0.55, 0, [0.18, 0.6, 0.18], "#C0392B", 20, pulled, z=-0.25),
                   part("Stick1", 0.55, 0, [0.18, 0.6, 0.18], "#C0392B", 20, pulled,
                        after=True, z=-0.25)]}]
