@@ -1,4 +1,6 @@
 // Sky Rescue: the game in a window, or headless (autoplay, replays, screenshots).
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -7,6 +9,7 @@
 
 #include "data/data.h"
 #include "game/game.h"
+#include "platform/fs/fs.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
@@ -45,8 +48,9 @@ struct Args {
 
 bool ParseInt(const std::string& s, long& out) {
   char* end = nullptr;
+  errno = 0;
   out = std::strtol(s.c_str(), &end, 10);
-  return !s.empty() && end && *end == '\0';
+  return !s.empty() && end && *end == '\0' && errno == 0;
 }
 
 // 0: go on; otherwise the exit code (1 for a usage error, 0 for --help/--version).
@@ -65,11 +69,11 @@ int Parse(int argc, char** argv, Args& a) {
       out = rest[++i];
       return true;
     };
-    auto number = [&](long& out, long min) {
+    auto number = [&](long& out, long min, long max) {
       std::string v;
-      if (!value(v) || !ParseInt(v, out) || out < min) {
-        std::fprintf(stderr, "skyrescue: %s needs a whole number of at least %ld\n", o.c_str(),
-                     min);
+      if (!value(v) || !ParseInt(v, out) || out < min || out > max) {
+        std::fprintf(stderr, "skyrescue: %s needs a whole number from %ld to %ld\n", o.c_str(), min,
+                     max);
         return false;
       }
       return true;
@@ -90,16 +94,16 @@ int Parse(int argc, char** argv, Args& a) {
     } else if (o == "--verbose") {
       a.verbose = true;
     } else if (o == "--autoplay") {
-      if (!number(n, 1)) return 1;
+      if (!number(n, 1, 100000)) return 1;
       a.autoplay = static_cast<int>(n);
     } else if (o == "--seed") {
-      if (!number(n, 0)) return 1;
+      if (!number(n, 0, LONG_MAX)) return 1;
       a.game.seed = static_cast<uint64_t>(n);
     } else if (o == "--level") {
-      if (!number(n, 0)) return 1;
+      if (!number(n, 0, sr::kMaxLevelCounter)) return 1;
       a.game.startLevel = static_cast<int>(n);
     } else if (o == "--frames") {
-      if (!number(n, 1)) return 1;
+      if (!number(n, 1, 1000000000)) return 1;
       a.frames = n;
     } else if (o == "--save-dir" || o == "--record" || o == "--replay" || o == "--screenshot") {
       if (!value(s)) {
@@ -122,6 +126,24 @@ int Parse(int argc, char** argv, Args& a) {
   return 0;
 }
 
+// A copy of a save folder for the length of the run, removed at exit.
+struct ScratchSave {
+  std::filesystem::path dir;
+  bool Make(const std::filesystem::path& from, std::string& error) {
+    auto made = sr::fs::MakeScratchDir("skyrescue-replay");
+    if (!made) {
+      error = "cannot make a scratch save folder for the replay";
+      return false;
+    }
+    dir = *made;
+    return sr::CopySave(from, dir, error);
+  }
+  ~ScratchSave() {
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+  }
+};
+
 void PrintLevel(const sr::LevelResult& r) {
   std::printf("level %3d  phases %d  %-4s  webs %3d  coins %4d  %6.1f s  (%s)\n", r.number,
               r.phases, r.won ? "won" : "lost", r.webs, r.coins, r.gameSeconds,
@@ -137,6 +159,7 @@ int main(int argc, char** argv) {
   sr::SetLogPrintLevel(a.verbose ? sr::LogLevel::Debug : sr::LogLevel::Error);
 
   sr::ReplayFile replay;
+  ScratchSave scratch;
   if (!a.replay.empty()) {
     std::string error;
     if (!sr::ReadReplay(a.replay, replay, error)) {
@@ -145,6 +168,12 @@ int main(int argc, char** argv) {
     }
     a.game.seed = replay.seed;
     a.game.startLevel = replay.startLevel;
+    // The replay plays on a scratch copy of the save, never on the player's own.
+    if (!scratch.Make(a.game.saveDir.empty() ? sr::fs::SaveDir() : a.game.saveDir, error)) {
+      std::fprintf(stderr, "skyrescue: %s\n", error.c_str());
+      return 2;
+    }
+    a.game.saveDir = scratch.dir;
   }
   const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   // A screenshot needs the real drawing: a hidden window when headless was asked for.

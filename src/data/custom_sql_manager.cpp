@@ -365,6 +365,25 @@ bool CustomSQLManager::Checkpoint() {
   return db_.IsOpen() && db_.Checkpoint();
 }
 
+bool CopySave(const std::filesystem::path& from, const std::filesystem::path& to,
+              std::string& error) {
+  std::error_code ec;
+  const auto db = from / "cache.tmp";
+  if (std::filesystem::exists(db, ec)) {
+    SqlDatabase source;
+    if (!source.Open(db, SqlDatabase::Mode::ReadOnly) || !source.BackupTo(to / "cache.tmp")) {
+      error = "cannot copy the game database " + db.string();
+      return false;
+    }
+  }
+  const auto prefs = from / "prefs.json";
+  if (std::filesystem::exists(prefs, ec) && !fs::CopyFileAtomic(prefs, to / "prefs.json")) {
+    error = "cannot copy the preferences " + prefs.string();
+    return false;
+  }
+  return true;
+}
+
 bool CustomSQLManager::InTransaction(const std::function<bool()>& work) {
   SqlDatabase* d = db();
   if (!d) return false;

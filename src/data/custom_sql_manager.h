@@ -136,6 +136,12 @@ class CustomSQLManager : public std::enable_shared_from_this<CustomSQLManager> {
   std::string openProblem_;
 };
 
+// Copies a save folder's game database (a consistent snapshot, even while a game writes
+// it) and preference file into `to`; what `from` does not have is left out. False with
+// `error` set when a file cannot be copied.
+bool CopySave(const std::filesystem::path& from, const std::filesystem::path& to,
+              std::string& error);
+
 template <class T, class... Params>
 std::optional<std::vector<T>> CustomSQLManager::Select(std::string_view condition,
                                                        const Params&... params) {

@@ -215,6 +215,28 @@ std::string SqlDatabase::LastError() const {
   return db_ ? sqlite3_errmsg(db_) : "not open";
 }
 
+bool SqlDatabase::BackupTo(const std::filesystem::path& file) {
+  if (!db_) return false;
+  sqlite3* dest = nullptr;
+  int rc =
+      sqlite3_open_v2(file.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_backup* b = sqlite3_backup_init(dest, "main", db_, "main");
+    if (b) {
+      rc = sqlite3_backup_step(b, -1);
+      sqlite3_backup_finish(b);
+      rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    } else {
+      rc = sqlite3_errcode(dest);
+    }
+  }
+  if (rc != SQLITE_OK)
+    LogError("Cannot copy the database {} to {}: {}", file_.string(), file.string(),
+             sqlite3_errstr(rc));
+  sqlite3_close(dest);
+  return rc == SQLITE_OK;
+}
+
 bool SqlDatabase::Begin() {
   return Execute("BEGIN IMMEDIATE");
 }

@@ -104,6 +104,10 @@ class SqlDatabase {
   std::string LastError() const;
   int LastErrorCode() const;
 
+  // Writes a consistent copy of the open database to `file` (even while another
+  // connection writes it); false when it cannot.
+  bool BackupTo(const std::filesystem::path& file);
+
   bool Begin();
   bool Commit();
   void Rollback();

@@ -122,7 +122,8 @@ bool CheckDatabase(std::string& error) {
   auto sql = std::make_shared<CustomSQLManager>(CustomSQLManager::DefaultWorkingPath(), shipped);
   if (!sql->EnsureOpen()) {
     error = "cannot open the game database " + CustomSQLManager::DefaultWorkingPath().string() +
-            " (from " + shipped.string() + ")";
+            (sql->openProblem().empty() ? " (from " + shipped.string() + ")"
+                                        : ": it " + sql->openProblem());
     return false;
   }
   sql->Close();
@@ -165,6 +166,7 @@ std::unique_ptr<GameSession> GameSession::Create(const GameOptions& options, std
   fs::SetAssetDir(assets);
   if (!options.saveDir.empty()) fs::SetSaveDir(options.saveDir);
   if (!CheckSaveDir(fs::SaveDir(), error)) return nullptr;
+  if (!fs::LockSaveDir(error)) return nullptr;  // one game per save folder
   if (!CheckDatabase(error)) return nullptr;
 
   s->prefs_ = std::make_unique<Prefs>(Prefs::DefaultPath());

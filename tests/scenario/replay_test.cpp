@@ -11,27 +11,17 @@
 #include <string>
 
 #include "game/game.h"
+#include "tests/support/game_run.h"
 
 namespace sr {
 namespace {
 
 namespace stdfs = std::filesystem;
 
-struct GameRun {
-  int code = -1;
-  std::string out;
-};
+using test::GameRun;
 
 GameRun Game(const std::string& args) {
-  const std::string cmd = std::string(SR_SKYRESCUE) + " --headless " + args + " 2>&1";
-  GameRun r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-  const int status = ::pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return test::RunGame(SR_SKYRESCUE, args);
 }
 
 class Replays : public ::testing::Test {

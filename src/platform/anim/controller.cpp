@@ -199,7 +199,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Find(const std::st
   if (name == "Person") {
     text = kPersonController;
   } else {
-    auto file = fs::ReadFile(fs::AssetDir() / "animators" / (name + ".json"));
+    auto path = fs::JoinAssetPath(fs::AssetDir() / "animators", name + ".json");
+    auto file = path ? fs::ReadFile(*path) : std::nullopt;
     if (!file) {
       LogError("Animator: no controller named '{}'", name);
       return nullptr;

@@ -81,8 +81,8 @@ ClipRef AudioSystem::Clip(std::string_view name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second;
   ClipRef clip = MakeProceduralSound(name);
   if (!clip && name.size() > 4 && name.substr(name.size() - 4) == ".wav") {
-    std::string path = (fs::AssetDir() / std::string(name)).string();
-    clip = LoadWavFile(path);
+    // Names come from content files: only plain relative names below the asset folder.
+    if (auto path = fs::JoinAssetPath(fs::AssetDir(), name)) clip = LoadWavFile(path->string());
   }
   if (!clip) LogError("audio: unknown clip \"{}\"", name);
   clips_.emplace(std::string(name), clip);  // a miss is cached too, so it logs once

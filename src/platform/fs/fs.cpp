@@ -1,12 +1,14 @@
 #include "platform/fs/fs.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "platform/log/log.h"
@@ -74,10 +76,28 @@ void SetAssetDir(std::filesystem::path dir) {
   AssetOverride() = std::move(dir);
 }
 
+namespace {
+
+// "<path>.tmp-XXXXXX", created exclusively: two writers of one file never share it.
+int OpenTemporary(const std::filesystem::path& path, std::filesystem::path& tmp) {
+  static std::mt19937_64 random{std::random_device{}() ^ static_cast<uint64_t>(::getpid())};
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string suffix = ".tmp-";
+    for (int i = 0; i < 8; ++i) suffix += kChars[random() % (sizeof kChars - 1)];
+    tmp = path;
+    tmp += suffix;
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content) {
-  std::filesystem::path tmp = path;
-  tmp += ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::filesystem::path tmp;
+  int fd = OpenTemporary(path, tmp);
   if (fd < 0) {
     LogError("Cannot write {}: {}", tmp.string(), std::strerror(errno));
     return false;
@@ -109,6 +129,75 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
   ss << in.rdbuf();
   if (in.bad()) return std::nullopt;
   return std::move(ss).str();
+}
+
+std::optional<std::filesystem::path> JoinAssetPath(const std::filesystem::path& base,
+                                                   std::string_view relative) {
+  if (relative.empty() || relative.find('\0') != std::string_view::npos) return std::nullopt;
+  const std::filesystem::path rel(relative);
+  if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
+  for (const auto& part : rel) {
+    if (part == ".." || part == ".") return std::nullopt;
+  }
+  return base / rel;
+}
+
+std::unique_ptr<SaveFolderLock> SaveFolderLock::Acquire(const std::filesystem::path& folder,
+                                                        std::string& error) {
+  const std::filesystem::path file = folder / ".lock";
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = "cannot lock the save folder " + folder.string() + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    char holder[32] = {};
+    ssize_t n = ::pread(fd, holder, sizeof holder - 1, 0);
+    ::close(fd);
+    std::string pid = n > 0 ? std::string(holder, static_cast<size_t>(n)) : std::string();
+    while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
+    error = err == EWOULDBLOCK
+                ? "the save folder " + folder.string() + " is in use by another copy of the game" +
+                      (pid.empty() ? std::string() : " (process " + pid + ")") +
+                      "; close it first, or pass --save-dir DIR"
+                : "cannot lock the save folder " + folder.string() + ": " + std::strerror(err);
+    return nullptr;
+  }
+  const std::string me = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, me.data(), me.size(), 0);
+  // Temporary files of writers that were killed before their rename: nobody else is
+  // in the folder now, so none is being written.
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    const size_t at = name.rfind(".tmp-");
+    if (at != std::string::npos && name.size() == at + 13 && e.is_regular_file(ec))
+      std::filesystem::remove(e.path(), ec);
+  }
+  return std::unique_ptr<SaveFolderLock>(new SaveFolderLock(folder, fd));
+}
+
+SaveFolderLock::~SaveFolderLock() {
+  ::close(fd_);  // lets go of the lock
+}
+
+bool LockSaveDir(std::string& error) {
+  static std::unique_ptr<SaveFolderLock> held;
+  const std::filesystem::path dir = SaveDir();
+  std::error_code ec;
+  if (held && std::filesystem::equivalent(held->folder(), dir, ec)) return true;
+  held.reset();
+  held = SaveFolderLock::Acquire(dir, error);
+  return held != nullptr;
+}
+
+std::optional<std::filesystem::path> MakeScratchDir(std::string_view prefix) {
+  std::error_code ec;
+  std::string pattern =
+      (std::filesystem::temp_directory_path(ec) / (std::string(prefix) + "-XXXXXX")).string();
+  if (ec || !::mkdtemp(pattern.data())) return std::nullopt;
+  return std::filesystem::path(pattern);
 }
 
 }  // namespace sr::fs

@@ -132,11 +132,10 @@ const Sprite* UiSystem::FindSprite(const std::string& name) {
   if (std::find(missingSprites_.begin(), missingSprites_.end(), name) != missingSprites_.end())
     return nullptr;
   // Names come from content files: only plain relative names below the sprite folder.
-  std::filesystem::path rel(name + ".png");
-  bool safe = !name.empty() && rel.is_relative() && !rel.has_root_name();
-  for (const auto& part : rel) safe = safe && part != ".." && part != ".";
-  std::filesystem::path file = fs::AssetDir() / "sprites" / rel;
-  if (safe && std::filesystem::exists(file) && LoadSprite(name, file)) return sprites_->Find(name);
+  auto file =
+      name.empty() ? std::nullopt : fs::JoinAssetPath(fs::AssetDir() / "sprites", name + ".png");
+  if (file && std::filesystem::exists(*file) && LoadSprite(name, *file))
+    return sprites_->Find(name);
   WarnMissingSprite(name);
   return nullptr;
 }
