@@ -82,7 +82,7 @@ def city(seed, night=False):
     for i, x in enumerate(xs):
         h = 4.5 + ((seed * 7 + i * 3) % 5) * 0.9
         out.append(building("Building%d" % i, x, h, 1.3, colors[(seed + i) % len(colors)], i + seed))
-    out.append(box("Street", [0, -0.05, 0.9], [5.2, 0.1, 2.6], "#4A4A52"))
+    out.append(box("Street", [0, -0.04, 0.9], [5.2, 0.1, 2.6], "#4A4A52"))
     out.append(box("Sidewalk", [0, 0.0, -0.6], [5.2, 0.12, 0.8], "#A9A9A9"))
     out.append(box("Lamp", [1.6, 1.0, 0.3], [0.08, 2.0, 0.08], "#333840", mesh="Cylinder"))
     out.append(night_look(box("LampHead", [1.6, 2.05, 0.3], [0.3, 0.15, 0.3], "#FFF3B0",
@@ -95,7 +95,7 @@ def city(seed, night=False):
 
 
 def park(seed, night=False):
-    out = [box("Grass", [0, -0.05, 0.9], [5.2, 0.1, 3.0], "#5DAE4B"),
+    out = [box("Grass", [0, -0.04, 0.9], [5.2, 0.1, 3.0], "#5DAE4B"),
            box("Path", [0, 0.0, -0.4], [5.2, 0.11, 0.6], "#D8C08A")]
     for i, x in enumerate([-1.9, -0.2, 1.7]):
         h = 1.6 + ((seed + i) % 3) * 0.4
@@ -108,7 +108,7 @@ def park(seed, night=False):
 
 
 def beach(seed, night=False):
-    out = [box("Sand", [0, -0.05, 0.4], [5.2, 0.1, 2.2], "#EED9A0"),
+    out = [box("Sand", [0, -0.04, 0.4], [5.2, 0.1, 2.2], "#EED9A0"),
            night_look(box("Sea", [0, -0.1, 2.6], [7.0, 0.12, 2.6], "#2E86C1"), "#0F2C4A"),
            night_look(box("Horizon", [0, 0.6, 4.2], [9.0, 1.2, 0.3], "#5DADE2"), "#17365A")]
     out.append(box("UmbrellaPole", [-1.5, 0.8, 0.8], [0.06, 1.6, 0.06], "#EEEEEE", mesh="Cylinder"))
@@ -120,6 +120,7 @@ def beach(seed, night=False):
     return out
 
 
+# Ground pieces stand 1 cm above the floor's top (y 0): coplanar faces flickered in stripes.
 SCENERY = {"CITY": city, "PARK": park, "BEACH": beach}
 
 # What a raised block stands on, by ambient: rooftops, a hillside, a sand cliff.
@@ -140,7 +141,7 @@ def climb(seed, height):
 
 def filler(ambient, x, width, seed):
     """Scenery in the gap a connector leaves before the next block."""
-    out = [box("FillGround", [x, -0.05, 0.4], [width, 0.1, 3.2],
+    out = [box("FillGround", [x, -0.04, 0.4], [width, 0.1, 3.2],
                {"CITY": "#4A4A52", "PARK": "#5DAE4B", "BEACH": "#EED9A0"}.get(ambient, "#4A4A52")),
            base(ambient, width, x)]
     if ambient == "CITY":
