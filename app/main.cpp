@@ -146,8 +146,8 @@ struct ScratchSave {
 
 void PrintLevel(const sr::LevelResult& r) {
   std::printf("level %3d  phases %d  %-4s  webs %3d  coins %4d  %6.1f s  (%s)\n", r.number,
-              r.phases, r.won ? "won" : "lost", r.webs, r.coins, r.gameSeconds,
-              r.composition.c_str());
+              r.phases, r.won ? "won" : (r.abandoned ? "left" : "lost"), r.webs, r.coins,
+              r.gameSeconds, r.composition.c_str());
   std::fflush(stdout);
 }
 
@@ -181,6 +181,7 @@ int main(int argc, char** argv) {
   if (!a.screenshot.empty()) {
     a.game.headless = false;
     a.game.hiddenWindow = a.headlessFlag;
+    a.game.realPace = false;  // the picture after exactly --frames frames
   }
   if (a.game.headless && a.game.services.adPolicy == sr::AdPolicy::Interactive)
     a.game.services.adPolicy = sr::AdPolicy::Watch;
@@ -192,11 +193,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   sr::Input& input = session->input();
-  sr::LevelDirector& director = sr::LevelDirector::Create();
+  // Watches the levels for the report lines; touches alone move the game.
+  sr::LevelLog& log = sr::LevelLog::Create();
   const bool bot = a.autoplay > 0 || !a.screenshot.empty() || a.game.headless;
-  director.skipLostLevels = bot || !a.replay.empty();
   const int levelsWanted = !a.replay.empty() ? replay.levels : (a.autoplay > 0 ? a.autoplay : 0);
-  director.onLevelEnd = [&](const sr::LevelResult& r) {
+  log.onLevelEnd = [&](const sr::LevelResult& r) {
     if (levelsWanted > 0 || a.game.headless) PrintLevel(r);
   };
 
@@ -225,9 +226,11 @@ int main(int argc, char** argv) {
   long frame = 0;
   bool completed = false;
   while (true) {
-    if (!session->Frame()) break;  // the window was closed
-    ++frame;
-    if (player) player->Observe();
+    if (!session->Frame([&] {
+          if (player) player->Observe();
+        }))
+      break;  // the window was closed
+    frame = static_cast<long>(input.frameCount());
     if (!a.screenshot.empty() && frame >= (a.frames > 0 ? a.frames : 120)) {
       if (!session->renderer().WriteScreenshot(a.screenshot)) {
         std::fprintf(stderr, "skyrescue: cannot write the screenshot %s\n", a.screenshot.c_str());
@@ -241,7 +244,7 @@ int main(int argc, char** argv) {
         completed = true;
         break;
       }
-    } else if (levelsWanted > 0 && static_cast<int>(director.results.size()) >= levelsWanted) {
+    } else if (levelsWanted > 0 && static_cast<int>(log.results.size()) >= levelsWanted) {
       completed = true;
       break;
     }
@@ -251,7 +254,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  const auto& results = director.results;
+  const auto& results = log.results;
   int won = 0, webs = 0, coins = 0;
   double seconds = 0;
   for (const auto& r : results) {

@@ -27,7 +27,7 @@ long PeakRssKb() {
 
 struct Run {
   std::unique_ptr<sr::GameSession> session;
-  sr::LevelDirector* director = nullptr;
+  sr::LevelLog* levelLog = nullptr;
   std::unique_ptr<sr::AutoplayBot> bot;
   std::filesystem::path dir;
   explicit Run(int level) {
@@ -40,7 +40,7 @@ struct Run {
     o.services.adPolicy = sr::AdPolicy::Watch;
     std::string error;
     session = sr::GameSession::Create(o, error);
-    director = &sr::LevelDirector::Create();
+    levelLog = &sr::LevelLog::Create();
     bot = std::make_unique<sr::AutoplayBot>(session->input());
     session->Start();
   }
@@ -49,8 +49,7 @@ struct Run {
     std::filesystem::remove_all(dir);
   }
   void Frame() {
-    session->Frame();
-    bot->Observe();
+    session->Frame([&] { bot->Observe(); });
   }
 };
 
@@ -60,7 +59,7 @@ void BM_AutoplayFiveLevels(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     Run run(0);
     long frames = 0;
-    while (run.director->results.size() < 5 && frames < 60 * 60 * 20) {
+    while (run.levelLog->results.size() < 5 && frames < 60 * 60 * 20) {
       run.Frame();
       ++frames;
     }
@@ -79,7 +78,7 @@ void BM_HeavyLevelFrames(benchmark::State& state) {
   std::vector<double> all;
   for (auto _ : state) {
     Run run(18);
-    while (run.director->results.empty() && all.size() < 60 * 60 * 5) {
+    while (run.levelLog->results.empty() && all.size() < 60 * 60 * 5) {
       sr::GameManager* gm = sr::GameManager::get();
       const bool playing = gm && gm->areWePlaying && !gm->levelDecided;
       const int phase = gm ? gm->currentPhaseIndex : -1;

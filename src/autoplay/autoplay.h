@@ -3,17 +3,61 @@
 // safe, the buttons shown) and taps; it calls nothing in the game.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/core.h"
 #include "platform/input/input.h"
 #include "platform/math/math.h"
 
 namespace sr {
 
 class Camera;
+class GameManager;
+
+// What happened in one played level.
+struct LevelResult {
+  int number = 0;      // shown level number (completed levels + 1)
+  int levelIndex = 0;  // row of the level table
+  int phases = 0;
+  bool won = false;
+  bool abandoned = false;  // left before it was decided (restarted from the pause panel)
+  int webs = 0;
+  int coins = 0;   // balance change in the database file over the level
+  int earned = 0;  // coins the counter gained during play (before the results)
+  int reward = 0;  // the level's completion reward
+  double gameSeconds = 0;
+  int64_t frames = 0;
+  std::string composition;
+};
+
+// Follows the levels of a run and reports each when it is left: start, decision, webs and
+// the coins that reached the database file. It only watches; touches move the game. Lives
+// on a kept object.
+class LevelLog : public Component {
+ public:
+  std::vector<LevelResult> results;
+  std::function<void(const LevelResult&)> onLevelEnd;
+
+  static LevelLog& Create();
+  void Update() override;
+  bool playing() const { return tracking_ && !decided_; }
+
+ private:
+  void BeginLevel(GameManager& gm);
+  void Note(GameManager& gm);
+  void FinishLevel();
+  Ref<GameManager> seen_;
+  bool tracking_ = false, decided_ = false;
+  double startGame_ = 0;
+  int startShown_ = 0, startStored_ = 0;
+  int64_t startFrame_ = 0;
+  LevelResult current_;
+};
 
 class AutoplayBot {
  public:
@@ -33,11 +77,20 @@ class AutoplayBot {
   // An armed bomb's part is tapped only this long (real seconds) after the marker came to
   // rest on it, so that the web lands before the marker moves on.
   float markerRestSeconds = 0.45f;
+  // A pressed button still shown and pressable this long after the press did nothing.
+  float deadButtonSeconds = 4;
+  // Real seconds of play with no screen to press before the bot gives the level up
+  // through the pause panel's restart.
+  float giveUpSeconds = 360;
+  std::vector<std::string> giveUpButtons{"PauseButton", "RestartButton"};
 
   // Looks at the frame just drawn and queues the touches for the next one. Call once after
   // every frame.
   void Observe();
   int taps() const { return taps_; }
+  // Buttons pressed that did nothing (names), in the order found.
+  const std::vector<std::string>& deadButtons() const { return deadButtons_; }
+  int giveUps() const { return giveUps_; }
 
  private:
   struct Seen {
@@ -47,7 +100,9 @@ class AutoplayBot {
     std::vector<double> websSent;  // real times of taps at it
     int hooks = 0;
   };
-  bool PressButton(double now);
+  // The name of the button pressed, or null.
+  const std::string* PressButton(double now, const std::vector<std::string>& names, bool watch);
+  void CheckPressed(double now);
   // The screen point of the lowest open web patch in view, if any.
   std::optional<Vec2> LowestOpenPatch(Camera& cam, float w, float h);
   void Tap(Vec2 p);
@@ -60,6 +115,13 @@ class AutoplayBot {
   Vec3 markerRestSpot_{1e9f, 1e9f, 1e9f};
   double markerRestSince_ = 0;
   int taps_ = 0;
+  // The last button pressed, until it is gone or found dead.
+  uint64_t pressedSerial_ = 0;
+  std::string pressedName_;
+  double pressedAt_ = 0;
+  std::vector<std::string> deadButtons_;
+  double lastScreenButton_ = 0;  // real time a screen last offered a button
+  int giveUps_ = 0;
 };
 
 }  // namespace sr

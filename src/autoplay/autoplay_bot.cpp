@@ -18,23 +18,54 @@ void AutoplayBot::Tap(Vec2 p) {
   ++taps_;
 }
 
-bool AutoplayBot::PressButton(double now) {
-  if (now - lastButton_ < buttonCooldown) return false;
+namespace {
+// A button as a player sees it: pressable, with a rect on screen.
+bool Shown(Button& b, Rect& r) {
+  if (!b.IsInteractable()) return false;
+  RectTransform* rt = b.gameObject().GetComponent<RectTransform>();
+  if (!rt) return false;
+  r = rt->ScreenBounds();
+  return r.width > 0 && r.height > 0;
+}
+}  // namespace
+
+const std::string* AutoplayBot::PressButton(double now, const std::vector<std::string>& names,
+                                            bool watch) {
+  if (now - lastButton_ < buttonCooldown) return nullptr;
   std::vector<Button*> all;
   FindObjectsOfType(all);
-  for (const std::string& name : buttons) {
+  for (const std::string& name : names) {
     for (Button* b : all) {
-      if (b->gameObject().name() != name || !b->IsInteractable()) continue;
-      RectTransform* rt = b->gameObject().GetComponent<RectTransform>();
-      if (!rt) continue;
-      const Rect r = rt->ScreenBounds();
-      if (r.width <= 0 || r.height <= 0) continue;
+      Rect r;
+      if (b->gameObject().name() != name || !Shown(*b, r)) continue;
       Tap({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
       lastButton_ = now;
-      return true;
+      if (watch && pressedSerial_ != b->serial()) {
+        pressedName_ = name;
+        pressedSerial_ = b->serial();
+        pressedAt_ = now;
+      }
+      return &name;
     }
   }
-  return false;
+  return nullptr;
+}
+
+void AutoplayBot::CheckPressed(double now) {
+  if (pressedSerial_ == 0 || now - pressedAt_ < deadButtonSeconds) return;
+  // A press that worked took its button away (a new screen, a reload) or made it
+  // unpressable; one still there after all this time did nothing.
+  std::vector<Button*> all;
+  FindObjectsOfType(all);
+  for (Button* b : all) {
+    Rect r;
+    if (b->serial() != pressedSerial_ || !Shown(*b, r)) continue;
+    if (std::find(deadButtons_.begin(), deadButtons_.end(), pressedName_) == deadButtons_.end()) {
+      LogError("bot: the button {} did nothing when pressed", pressedName_);
+      deadButtons_.push_back(pressedName_);
+    }
+  }
+  pressedSerial_ = 0;
 }
 
 std::optional<Vec2> AutoplayBot::LowestOpenPatch(Camera& cam, float w, float h) {
@@ -57,8 +88,25 @@ std::optional<Vec2> AutoplayBot::LowestOpenPatch(Camera& cam, float w, float h) 
 void AutoplayBot::Observe() {
   const int64_t frame = input_.frameCount();
   const double now = Time::RealTime();
+  CheckPressed(now);
   if (frame - lastTapFrame_ < framesBetweenTaps) return;
-  if (PressButton(now) || !throwWebs) return;
+  if (PressButton(now, buttons, true)) {
+    lastScreenButton_ = now;
+    return;
+  }
+  if (now - lastScreenButton_ > giveUpSeconds) {
+    // A level that goes on and on: leave it as a player would, from the pause panel.
+    // Pausing leaves the pause button in place: not watched.
+    if (const std::string* name = PressButton(now, giveUpButtons, false)) {
+      if (*name == giveUpButtons.back()) {
+        LogWarning("bot: gave the level up after {:.0f} s", now - lastScreenButton_);
+        ++giveUps_;
+        lastScreenButton_ = now;
+      }
+      return;
+    }
+  }
+  if (!throwWebs) return;
   Camera* cam = Camera::main();
   if (!cam) return;
   const float w = static_cast<float>(Screen::width());

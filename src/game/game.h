@@ -1,7 +1,6 @@
 // The game put together: the engine with every system, every module's components, the
-// game's layers, the two scenes, and the director that runs levels one after another and
-// reports each (what the executable, the content checker, the scenario tests and the
-// benchmarks share).
+// game's layers and the two scenes (what the executable, the content checker, the scenario
+// tests and the benchmarks share).
 #pragma once
 
 #include <cstdint>
@@ -34,6 +33,10 @@ struct GameOptions {
   ServicesOptions services;
   int width = 540, height = 960;
   bool hiddenWindow = false;  // a window that is never shown (screenshots under Xvfb)
+  // A window steps logic frames by the real clock; false: one per picture (screenshots).
+  bool realPace = true;
+  // The real clock of the pace (seconds); empty: the steady clock. Tests inject their own.
+  std::function<double()> clock;
 };
 
 // The game's named layers (physics, casts and templates use them by name).
@@ -44,17 +47,21 @@ void RegisterGameComponents(ComponentRegistry& r);
 // them by name; false (logged) when one is refused.
 bool LoadScreenTemplates(Engine& engine);
 
-// What happened in one played level.
-struct LevelResult {
-  int number = 0;      // shown level number (completed levels + 1)
-  int levelIndex = 0;  // row of the level table
-  int phases = 0;
-  bool won = false;
-  int webs = 0;
-  int coins = 0;  // balance change over the level, completion reward included when credited
-  double gameSeconds = 0;
-  int64_t frames = 0;
-  std::string composition;
+// Real-time pace in a window: how many fixed 1/60 s logic frames each presented picture
+// needs so that game time follows the real clock at any refresh rate. After a stall (a
+// dragged window, a debugger) at most `maxFramesPerPresent` run and the rest is dropped.
+class FramePacer {
+ public:
+  explicit FramePacer(double frameSeconds = 1.0 / 60.0, int maxFramesPerPresent = 6)
+      : frameSeconds_(frameSeconds), maxFrames_(maxFramesPerPresent) {}
+  // Logic frames due at real time `now` (seconds, any origin, never going back).
+  int FramesDue(double now);
+
+ private:
+  double frameSeconds_;
+  int maxFrames_;
+  double last_ = 0, owed_ = 0;
+  bool started_ = false;
 };
 
 // One running game: engine, systems, services, window or not.
@@ -76,8 +83,9 @@ class GameSession {
 
   // Loads the start-up scene (which goes on to the game scene).
   void Start();
-  // One frame: window events, the engine step, the picture. False once the window closed.
-  bool Frame();
+  // One presented frame: window events, the logic frames the real clock calls for (one
+  // headless; `afterStep` runs after each), the picture. False once the window closed.
+  bool Frame(const std::function<void()>& afterStep = {});
 
  private:
   GameSession() = default;
@@ -88,44 +96,9 @@ class GameSession {
   std::unique_ptr<Window> window_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<Engine> engine_;
+  double Now() const;
   double lastTime_ = 0;
-};
-
-// Follows the levels of a run: when each starts and ends, and stands in for the screens
-// that are not in the game scene (pressing start, moving on after the end) so a run never
-// stalls. Lives on a kept object.
-class LevelDirector : public Component {
- public:
-  // Start each level by itself when no screen does within this many real seconds.
-  float startFallback = 0.5f;
-  // Move on after a decided level when no screen reloads within this many real seconds.
-  float continueFallback = 2.5f;
-  // With the screens in the scene: real seconds before either fallback steps in.
-  float stallGuard = 40;
-  // After a loss: skip to the next level (the bot) or play it again (a player).
-  bool skipLostLevels = true;
-  // A level that is not decided after this many game seconds is counted lost.
-  float levelTimeLimit = 240;
-
-  std::vector<LevelResult> results;
-  std::function<void(const LevelResult&)> onLevelEnd;
-
-  static LevelDirector& Create();
-  static LevelDirector* get() { return SceneSingleton<LevelDirector>::Get(); }
-
-  void Update() override;
-  bool playing() const { return tracking_; }
-
- private:
-  void BeginLevel(GameManager& gm);
-  void FinishLevel(GameManager& gm, bool won);
-  void NoteDecision();
-  Ref<GameManager> seen_;
-  bool tracking_ = false, decided_ = false, finished_ = false;
-  double sceneRealStart_ = 0, decidedReal_ = 0, startGame_ = 0;
-  int startCoins_ = 0;
-  int64_t startFrame_ = 0;
-  LevelResult current_;
+  FramePacer pacer_;
 };
 
 // Touches by frame, seed and start state: replaying gives the same run frame for frame.

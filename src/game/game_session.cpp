@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <system_error>
@@ -244,27 +245,64 @@ GameSession::~GameSession() {
   Prefs::SetRun(nullptr);
 }
 
+int FramePacer::FramesDue(double now) {
+  if (!started_) {
+    started_ = true;
+    last_ = now;
+    owed_ = frameSeconds_;  // the first picture shows the first frame
+  } else {
+    owed_ += std::max(0.0, now - last_);
+    last_ = now;
+  }
+  // The tolerance keeps float rounding from splitting a frame across two pictures.
+  int n = static_cast<int>(owed_ / frameSeconds_ + 1e-6);
+  if (n > maxFrames_) {
+    n = maxFrames_;
+    owed_ = 0;  // a stall is not made up for
+  } else {
+    owed_ = std::max(0.0, owed_ - n * frameSeconds_);
+  }
+  return n;
+}
+
+double GameSession::Now() const {
+  if (options_.clock) return options_.clock();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 void GameSession::Start() {
   // Rewarded videos outlive the scene that asked for them.
   GameObject& kept = CreateGameObject("Services Manager");
   KeepAcrossLoads(kept);
   kept.AddComponent<VardoAdsManager>();
   engine_->LoadScene(0);
-  lastTime_ =
-      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  lastTime_ = Now();
 }
 
-bool GameSession::Frame() {
+bool GameSession::Frame(const std::function<void()>& afterStep) {
   using clock = std::chrono::steady_clock;
   if (window_) {
     if (!window_->PollEvents(&input_)) return false;
-    // The fixed frame also in a window (vsync paces it): a recorded run then replays the
-    // same, frame for frame.
-    engine_->Step();
+    // Fixed 1/60 s logic frames, as many as the real clock calls for: real speed at any
+    // refresh rate, and a recorded run still replays frame for frame.
+    const int n = options_.realPace ? pacer_.FramesDue(Now()) : 1;
+    RenderSystem* render = engine_->GetSystem<RenderSystem>();
+    for (int i = 0; i < n; ++i) {
+      // Only the last frame before the picture is drawn.
+      if (render) render->drawing = i + 1 == n;
+      engine_->Step();
+      if (afterStep) afterStep();
+    }
+    if (render) {
+      render->drawing = true;
+      // No frame due yet (a display faster than 60 Hz): the same world drawn again.
+      if (n == 0) render->Draw();
+    }
     window_->Present();
     return !window_->closeRequested();
   }
   engine_->Step();
+  if (afterStep) afterStep();
   if (options_.realtime) {
     lastTime_ += 1.0 / 60.0;
     std::this_thread::sleep_until(clock::time_point(

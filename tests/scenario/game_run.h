@@ -28,7 +28,7 @@ class GameRun : public ::testing::Test {
     std::string error;
     session = GameSession::Create(o, error);
     ASSERT_TRUE(session) << error;
-    director = &LevelDirector::Create();
+    levelLog = &LevelLog::Create();
     session->Start();
   }
   void TearDown() override {
@@ -39,8 +39,9 @@ class GameRun : public ::testing::Test {
   bool Until(const std::function<bool()>& done, int frames) {
     for (int i = 0; i < frames; ++i) {
       if (done()) return true;
-      session->Frame();
-      if (bot) bot->Observe();
+      session->Frame([&] {
+        if (bot) bot->Observe();
+      });
     }
     return done();
   }
@@ -67,7 +68,7 @@ class GameRun : public ::testing::Test {
 
   std::filesystem::path dir;
   std::unique_ptr<GameSession> session;
-  LevelDirector* director = nullptr;
+  LevelLog* levelLog = nullptr;
   std::unique_ptr<AutoplayBot> bot;
 };
 

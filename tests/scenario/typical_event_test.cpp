@@ -112,17 +112,17 @@ TEST_F(TypicalEvent, SaveAPersonWinTheLevelClaimAndGoOn) {
       60 * 20));
 
   // The next level: the counters kept, the balance on file holds the level's coins and the
-  // reward, and the director has the level as won.
-  ASSERT_TRUE(Until([&] { return director->results.size() == 1; }, 60));
+  // reward, and the level log has the level as won.
+  ASSERT_TRUE(Until([&] { return levelLog->results.size() == 1; }, 60));
   GameManager* next = GameManager::get();
   EXPECT_EQ(next->currentFakeLevelIndex, fake + 1);
   EXPECT_EQ(Counter(keys::CurrentLevel), level + 1);
   EXPECT_EQ(Counter(keys::RealLevel), real + 1);
   EXPECT_EQ(StoredCoins(), coinsBefore + earned + reward);
-  ASSERT_EQ(director->results.size(), 1u);
-  EXPECT_TRUE(director->results[0].won);
-  EXPECT_GE(director->results[0].webs, 2);
-  EXPECT_EQ(director->results[0].coins, earned + reward);
+  ASSERT_EQ(levelLog->results.size(), 1u);
+  EXPECT_TRUE(levelLog->results[0].won);
+  EXPECT_GE(levelLog->results[0].webs, 2);
+  EXPECT_EQ(levelLog->results[0].coins, earned + reward);
 }
 
 // Nobody caught: the lose panel, retried by its button (same level, nothing credited), and
@@ -133,8 +133,8 @@ TEST_F(TypicalEvent, LostLevelsAreRetriedThenSkippedByTheirButtons) {
   ASSERT_TRUE(Until([&] { return GameManager::get() != nullptr; }, 900));
   const int fake = GameManager::get()->currentFakeLevelIndex;
   const int coins = StoredCoins();
-  ASSERT_TRUE(Until([&] { return director->results.size() == 2; }, 60 * 120));
-  for (const LevelResult& r : director->results) {
+  ASSERT_TRUE(Until([&] { return levelLog->results.size() == 2; }, 60 * 120));
+  for (const LevelResult& r : levelLog->results) {
     EXPECT_FALSE(r.won);
     EXPECT_EQ(r.webs, 0);
     EXPECT_EQ(r.number, fake + 1);  // the same level again
@@ -145,7 +145,7 @@ TEST_F(TypicalEvent, LostLevelsAreRetriedThenSkippedByTheirButtons) {
   ASSERT_TRUE(Until(
       [&] {
         GameManager* gm = GameManager::get();
-        return gm && gm->currentFakeLevelIndex == fake + 1 && director->results.size() == 3;
+        return gm && gm->currentFakeLevelIndex == fake + 1 && levelLog->results.size() == 3;
       },
       60 * 120));
   EXPECT_EQ(Counter(keys::CurrentFakeLevel), fake + 1);

@@ -105,6 +105,29 @@ void CheckPhase(const json& root, const std::string& file, Report& r) {
     }
 }
 
+// The managers the game reaches through their scene-wide get(): a scene with a game manager
+// must hold each (those that wait inactive register when they wake).
+const char* const kGameSingletons[] = {
+    "DbManager", "FxManager",    "CurrencyManager",   "ShooterManager",         "SoundManager",
+    "UIManager", "ScoreManager", "FinalSceneManager", "CharacterSkinCatalogue", "FollowCamera",
+};
+
+void CheckSingletons(const sr::ComponentRegistry& registry, const std::string& file, Report& r) {
+  std::vector<sr::Component*> all;
+  sr::FindObjectsOfType(all, true);
+  auto holds = [&](const std::string& name) {
+    const sr::ComponentType* t = registry.Find(name);
+    if (!t) return false;
+    for (const sr::Component* c : all)
+      if (t->isInstance(c)) return true;
+    return false;
+  };
+  if (!holds("GameManager")) return;
+  for (const char* name : kGameSingletons)
+    if (!holds(name))
+      r.Error("Singleton", file, std::string("no ") + name + " (the game reaches it by get())");
+}
+
 std::string PhaseTemplate(const std::string& part) {
   if (!part.empty() && part[0] == 'c') return "Phase_Connector_" + sr::ConnectorKey(part);
   return "Phase_" + part;
@@ -115,19 +138,21 @@ std::string PhaseTemplate(const std::string& part) {
 int main(int argc, char** argv) {
   Report r;
   bool play = true;
+  stdfs::path assets = SR_ASSET_DIR;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--pending" && i + 1 < argc) {
       for (const std::string& p : sr::Split(argv[++i], ',')) r.pending.insert(p);
     } else if (a == "--no-play") {
       play = false;
+    } else if (a == "--assets" && i + 1 < argc) {
+      assets = argv[++i];
     } else {
-      std::printf("usage: content_checker [--pending Check,Check] [--no-play]\n");
+      std::printf("usage: content_checker [--pending Check,Check] [--no-play] [--assets DIR]\n");
       return a == "--help" ? 0 : 1;
     }
   }
   sr::SetLogPrintLevel(sr::LogLevel::Error);
-  const stdfs::path assets = SR_ASSET_DIR;
   const stdfs::path save =
       stdfs::temp_directory_path() / ("sr_checker_" + std::to_string(::getpid()));
   stdfs::remove_all(save);
@@ -206,11 +231,26 @@ int main(int argc, char** argv) {
           for (const std::string& e : res.errors) r.Error("Scene", file, e);
         else if (errorsLogged > before)
           r.Error("Scene", file, lastError);
+        CheckSingletons(engine.registry(), file, r);
         sr::GameManager::database = nullptr;
       }
     }
     sr::RemoveLogSink(sink);
     for (const std::string& p : CheckPlaceholderWeights(assets)) r.Error("Placeholder", "items", p);
+    // ---- templates the code names by default (a scene that sets nothing uses them)
+    for (const sr::ComponentType* t : engine.registry().NamedTypes()) {
+      if (!t->create) continue;
+      std::unique_ptr<sr::Component> c(t->create());
+      for (const sr::FieldInfo& f : t->fields) {
+        if (!f.templates) continue;
+        std::vector<std::string> names;
+        f.templates(*c, names);
+        for (const std::string& name : names)
+          if (!name.empty() && !content.templates.count(name))
+            r.Error("DefaultTemplate", t->name + "." + f.name,
+                    "names the template \"" + name + "\" by default, but there is none");
+      }
+    }
     // ---- database references
     for (const sr::Level& l : levels)
       for (const std::string& part : sr::SplitComposition(l.composition))
@@ -241,6 +281,7 @@ int main(int argc, char** argv) {
   if (play && r.errors == 0) {
     sr::GameOptions o;
     o.saveDir = save / "play";
+    o.assetDir = assets;
     o.services.adPolicy = sr::AdPolicy::Watch;
     std::string error;
     auto session = sr::GameSession::Create(o, error);
@@ -248,33 +289,53 @@ int main(int argc, char** argv) {
       std::printf("error: %s\n", error.c_str());
       return 1;
     }
-    sr::LevelDirector& director = sr::LevelDirector::Create();
+    sr::LevelLog& levelLog = sr::LevelLog::Create();
     sr::AutoplayBot bot(session->input());
     std::printf("%-6s %-22s %-5s %5s %6s %8s\n", "level", "phases", "won", "webs", "coins",
                 "seconds");
-    director.onLevelEnd = [&](const sr::LevelResult& l) {
-      const bool bad = !l.won || l.webs == 0;
-      unplayable += bad ? 1 : 0;
+    levelLog.onLevelEnd = [&](const sr::LevelResult& l) {
+      // A won level's coins and reward must be in the database file once it is left.
+      const bool unpaid = l.won && l.coins < l.earned + l.reward;
+      const char* why = !l.won
+                            ? (l.abandoned ? "  <- given up by the bot" : "  <- not won by the bot")
+                        : l.webs == 0 ? "  <- won with no web"
+                        : unpaid      ? "  <- reward not credited to the database"
+                                      : "";
+      unplayable += *why ? 1 : 0;
       std::printf("%-6d %-22s %-5s %5d %6d %8.1f%s\n", l.number, l.composition.c_str(),
-                  l.won ? "yes" : "NO", l.webs, l.coins, l.gameSeconds,
-                  !l.won ? "  <- not won by the bot" : (l.webs == 0 ? "  <- won with no web" : ""));
+                  l.won ? "yes" : "NO", l.webs, l.coins, l.gameSeconds, why);
+      if (unpaid)
+        std::printf(
+            "error: level %d: %d coins reached the database, %d earned in play + %d reward\n",
+            l.number, l.coins, l.earned, l.reward);
       std::fflush(stdout);
     };
+    // Whatever the game logs as an error while it is played fails the check.
+    int playErrors = 0;
+    const int sink = sr::AddLogSink([&](sr::LogLevel level, std::string_view m) {
+      if (level < sr::LogLevel::Error) return;
+      if (++playErrors <= 20) std::printf("error: during play: %.*s\n", int(m.size()), m.data());
+    });
     session->Start();
     const size_t n = levels.size();
-    for (long f = 0; director.results.size() < n && f < 60L * 60 * 60; ++f) {
-      session->Frame();
-      bot.Observe();
+    for (long f = 0; levelLog.results.size() < n && f < 60L * 60 * 60; ++f) {
+      session->Frame([&] { bot.Observe(); });
     }
-    if (director.results.size() < n) {
-      std::printf("error: only %zu of %zu levels finished\n", director.results.size(), n);
+    if (levelLog.results.size() < n) {
+      std::printf("error: only %zu of %zu levels finished\n", levelLog.results.size(), n);
       ++unplayable;
+    }
+    sr::RemoveLogSink(sink);
+    r.errors += playErrors;
+    for (const std::string& b : bot.deadButtons()) {
+      std::printf("error: the button %s did nothing when pressed\n", b.c_str());
+      ++r.errors;
     }
   }
   stdfs::remove_all(save);
   if (r.errors > 0 || unplayable > 0) {
-    std::printf("content check FAILED: %d errors, %d levels the bot cannot win\n", r.errors,
-                unplayable);
+    std::printf("content check FAILED: %d errors, %d levels the bot cannot win or was not paid\n",
+                r.errors, unplayable);
     return 1;
   }
   std::printf("content check passed\n");

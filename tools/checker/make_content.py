@@ -300,6 +300,10 @@ def night_sky():
     return {"name": "Night", "active": False, "children": [moon] + stars}
 
 
+PEOPLE_GOOD = ["Person_Good_A", "Person_Good_B", "Person_Good_C", "Person_Good_D"]
+PEOPLE_BAD = ["Person_Bad_A", "Person_Bad_B", "Person_Bad_C"]
+
+
 def game_scene():
     objects = [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 3.9, -8.6],
@@ -312,6 +316,12 @@ def game_scene():
          "components": [{"type": "Light", "intensity": 1.0, "ambientColor": "#8C8C99"}]},
         {"name": "DbManager", "components": [{"type": "DbManager"}]},
         {"name": "Sound Manager", "components": [{"type": "SoundManager"}]},
+        # Secured objects add their weight to the score.
+        {"name": "Score Manager", "components": [{"type": "ScoreManager"}]},
+        # People of repeated blocks take other looks from these.
+        {"name": "Character Skins", "components": [
+            {"type": "CharacterSkinCatalogue", "goodCharacters": PEOPLE_GOOD,
+             "badCharacters": PEOPLE_BAD}]},
         {"name": "Fx Manager", "components": [{"type": "FxManager"}]},
         make_look.bubble_controller(),
         {"name": "Currency Manager", "components": [

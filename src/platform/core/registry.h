@@ -117,6 +117,9 @@ struct FieldInfo {
   std::function<bool(Component&, const nlohmann::json&, LoadContext&, std::string& err)> read;
   // Instantiate: copies src's value into dst, re-pointing references into the copied tree.
   std::function<void(const Component& src, Component& dst)> copy;
+  // Template settings (and arrays of them): appends the names they hold, so tools can
+  // check that the templates a component names by default exist.
+  std::function<void(const Component&, std::vector<std::string>& names)> templates;
 };
 
 struct OperationInfo {
@@ -329,6 +332,16 @@ class ComponentTypeBuilder {
     f.copy = [member](const Component& s, Component& d) {
       field::CopyValue(static_cast<const T&>(s).*member, static_cast<T&>(d).*member);
     };
+    if constexpr (std::is_same_v<V, TemplateRef>) {
+      f.templates = [member](const Component& c, std::vector<std::string>& names) {
+        names.push_back((static_cast<const T&>(c).*member).name);
+      };
+    } else if constexpr (field::IsVector<V>::value) {
+      if constexpr (std::is_same_v<typename field::IsVector<V>::Element, TemplateRef>)
+        f.templates = [member](const Component& c, std::vector<std::string>& names) {
+          for (const TemplateRef& t : static_cast<const T&>(c).*member) names.push_back(t.name);
+        };
+    }
     Add(std::move(f));
     return *this;
   }

@@ -682,6 +682,8 @@ struct DrawCollector {
 class RenderSystem : public EngineSystem {
  public:
   explicit RenderSystem(Renderer* renderer = nullptr) : renderer_(renderer) {}
+  // False: frames step without drawing (a window catching up with the real clock).
+  bool drawing = true;
   void Draw() override;
   void SceneUnloaded(int) override { mainCamera_.Reset(); }
   // Builds the frame from the live components (also used headless and by tests).

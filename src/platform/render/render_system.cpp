@@ -118,7 +118,7 @@ const RenderFrame& RenderSystem::BuildFrame() {
 }
 
 void RenderSystem::Draw() {
-  if (!renderer_) return;
+  if (!renderer_ || !drawing) return;
   BuildFrame();
   renderer_->Render(frame_);
 }
