@@ -56,10 +56,10 @@ class SpecialObjectsScenario : public GameRun {
   // The bot finishes the level; true when it was won.
   bool BotWins() {
     bot = std::make_unique<AutoplayBot>(session->input());
-    const size_t before = director->results.size();
-    Until([&] { return director->results.size() > before; }, 60 * 120);
-    if (director->results.size() <= before) return false;
-    const LevelResult& r = director->results.back();
+    const size_t before = levelLog->results.size();
+    Until([&] { return levelLog->results.size() > before; }, 60 * 120);
+    if (levelLog->results.size() <= before) return false;
+    const LevelResult& r = levelLog->results.back();
     EXPECT_EQ(r.composition, composition_);
     return r.won;
   }

@@ -31,7 +31,7 @@ class FirstLesson : public ::testing::Test {
     std::string error;
     session = GameSession::Create(o, error);
     ASSERT_TRUE(session) << error;
-    LevelDirector::Create();
+    LevelLog::Create();
     session->Start();
   }
   void TearDown() override {
