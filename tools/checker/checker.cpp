@@ -14,10 +14,10 @@
 #include "data/data.h"
 #include "flow/flow.h"
 #include "game/game.h"
+#include "placeholder_weights.h"
 #include "platform/fs/fs.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
-#include "placeholder_weights.h"
 
 namespace {
 
@@ -108,8 +108,17 @@ void CheckPhase(const json& root, const std::string& file, Report& r) {
 // The managers the game reaches through their scene-wide get(): a scene with a game manager
 // must hold each (those that wait inactive register when they wake).
 const char* const kGameSingletons[] = {
-    "DbManager", "FxManager",    "CurrencyManager",   "ShooterManager",         "SoundManager",
-    "UIManager", "ScoreManager", "FinalSceneManager", "CharacterSkinCatalogue", "FollowCamera",
+    "DbManager",
+    "FxManager",
+    "CurrencyManager",
+    "ShooterManager",
+    "SoundManager",
+    "UIManager",
+    "ScoreManager",
+    "FinalSceneManager",
+    "CharacterSkinCatalogue",
+    "FollowCamera",
+    "EmojiBubbleController",
 };
 
 void CheckSingletons(const sr::ComponentRegistry& registry, const std::string& file, Report& r) {
