@@ -48,7 +48,7 @@ class HazardLevels : public ::testing::Test {
     std::string error;
     session = GameSession::Create(o, error);
     ASSERT_TRUE(session) << error;
-    LevelDirector::Create();
+    LevelLog::Create();
     session->Start();
     bot = std::make_unique<AutoplayBot>(session->input());
     ASSERT_TRUE(
@@ -63,8 +63,9 @@ class HazardLevels : public ::testing::Test {
   bool Until(const std::function<bool()>& done, int frames) {
     for (int i = 0; i < frames; ++i) {
       if (done()) return true;
-      session->Frame();
-      if (bot) bot->Observe();
+      session->Frame([&] {
+        if (bot) bot->Observe();
+      });
     }
     return done();
   }
