@@ -44,6 +44,7 @@ class GameScreens : public ::testing::Test {
     GameOptions o;
     o.headless = false;
     o.hiddenWindow = true;
+    o.realPace = false;  // one logic frame per picture, whatever the clock says
     o.saveDir = dir.dir();
     o.startLevel = levelIndex;
     o.services.adPolicy = AdPolicy::Interactive;
