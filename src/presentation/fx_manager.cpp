@@ -291,6 +291,15 @@ void FxManager::ClaimCoins(ICoinsButton* coinsButton, std::function<void()> endC
   } else {
     LogError("FxManager: no currency manager; {} claimed coins are not credited", currency);
   }
+  FlyCreditedCoins(coinsButton, std::move(endCallback), currency, radius, scaleMultiplier);
+}
+
+void FxManager::FlyCreditedCoins(ICoinsButton* coinsButton, std::function<void()> endCallback,
+                                 int currency, float radius, float scaleMultiplier) {
+  if (currency <= 0 || !coinsButton) {
+    if (endCallback) endCallback();
+    return;
+  }
   pendingDisplay_ += currency;
   Transform* start = coinsButton->GetCoinPosition();
   StartSequence(CoinFlight(start ? Ref<GameObject>(&start->gameObject()) : Ref<GameObject>(),
@@ -308,7 +317,7 @@ Sequence FxManager::CoinFlight(Ref<GameObject> start, std::function<void()> endC
     }
   };
   Release release{Ref<FxManager>(this), currency};
-  co_await WaitSeconds(initialDelay);
+  co_await WaitRealSeconds(initialDelay);
   const int n = std::max(1, totalCoins);
   const int worth = currency / n;
   const int remainder = currency % n;
@@ -338,11 +347,14 @@ Sequence FxManager::CoinFlight(Ref<GameObject> start, std::function<void()> endC
       coin->transform().SetLocalScale(Vec3::One() * scaleMultiplier);
       if (auto* rt = coin->GetComponent<RectTransform>()) PlaceAt(*rt, origin);
       const Vec3 offset{Random::Range(-radius, radius), Random::Range(-radius, radius), 0};
-      MoveLocal(coin->transform(), offset, 0.1f).SetRelative().SetDelay(i * delayIncrement);
+      MoveLocal(coin->transform(), offset, 0.1f)
+          .SetRelative()
+          .SetDelay(i * delayIncrement)
+          .SetRealTime();
       coins.push_back(coin);
     }
   }
-  co_await WaitSeconds(n * delayIncrement);
+  co_await WaitRealSeconds(n * delayIncrement);
   CurrencyManager* cm = CurrencyManager::get();
   GameObject* icon = cm ? cm->currencyImage.Get() : nullptr;
   const Ease ease = EaseFromName(coinPrefabMovement).value_or(Ease::InOutSine);
@@ -356,14 +368,16 @@ Sequence FxManager::CoinFlight(Ref<GameObject> start, std::function<void()> endC
     };
     release.left -= worth;
     if (!coin || !icon) {
-      DelayedCall(*this, time, arrive);
+      DelayedCall(*this, time, arrive).SetRealTime();
       continue;
     }
     auto* coinRt = coin->GetComponent<RectTransform>();
     auto* iconRt = icon->GetComponent<RectTransform>();
     if (!coinRt || !iconRt) {
-      DelayedCall(*this, time, arrive);
-      Destroy(coin, time);
+      DelayedCall(*this, time, [arrive, c = Ref<GameObject>(coin)] {
+        arrive();
+        Destroy(c.Get());
+      }).SetRealTime();
       continue;
     }
     // Screen points to canvas units of the coin's canvas.
@@ -373,15 +387,16 @@ Sequence FxManager::CoinFlight(Ref<GameObject> start, std::function<void()> endC
     MoveLocal(coin->transform(), {d.x, d.y, 0}, time)
         .SetRelative()
         .SetEase(ease)
+        .SetRealTime()
         .OnComplete([arrive, c = Ref<GameObject>(coin)] {
           arrive();
           if (GameObject* g = c.Get()) {
-            Scale(g->transform(), 0.0f, 0.3f);
-            Destroy(g, 0.3f);
+            // On real time like the whole flight: the results may hold the game's time.
+            Scale(g->transform(), 0.0f, 0.3f).SetRealTime().OnComplete([c] { Destroy(c.Get()); });
           }
         });
   }
-  co_await WaitSeconds(1.6f);
+  co_await WaitRealSeconds(1.6f);
   if (endCallback) endCallback();
 }
 

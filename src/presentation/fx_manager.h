@@ -147,6 +147,10 @@ class FxManager : public Component,
   // animate the counter (DisplayedCoins) and endCallback runs when they have landed.
   void ClaimCoins(ICoinsButton* coinsButton, std::function<void()> endCallback, int currency,
                   float radius = 0, float scaleMultiplier = 1);
+  // The same flight for coins already credited elsewhere (a video reward): only the counter
+  // waits for them.
+  void FlyCreditedCoins(ICoinsButton* coinsButton, std::function<void()> endCallback, int currency,
+                        float radius = 0, float scaleMultiplier = 1);
   // The balance as the counter should show it: coins still flying are not in it yet.
   int DisplayedCoins() const;
   int pendingDisplayCoins() const { return pendingDisplay_; }

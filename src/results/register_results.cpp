@@ -41,6 +41,7 @@ void RegisterResultsComponents(ComponentRegistry& r) {
       .Field("superCoinBlast", &WinResults::superCoinBlast)
       .Field("coinCounter", &WinResults::coinCounter)
       .Field("rewardAmountText", &WinResults::rewardAmountText)
+      .Field("coinsFrom", &WinResults::coinsFrom)
       .Field("onNextGame", &WinResults::onNextGame)
       .Operation("OnRewardMultiplyPress",
                  static_cast<void (WinResults::*)()>(&WinResults::OnRewardMultiplyPress))

@@ -109,6 +109,8 @@ void WinResults::OnResultsRewardSeen() {
     fx->SetActive(true);
     if (auto* ps = fx->GetComponent<ParticleSystem>()) ps->Play();
   }
+  VardoAdsManager* ads = VardoAdsManager::get();
+  FlyCoins(ads ? ads->nextReward : 0, false);
   if (GameObject* counter = coinCounter.Get()) {
     if (Transform* parent = counter->transform().parent())
       Scale(*parent, 1.6f, 0.5f).SetLoops(2, LoopType::Yoyo).SetRealTime();
@@ -121,7 +123,36 @@ void WinResults::OnResultsRewardSeen() {
 
 Sequence WinResults::LeaveAfter(float seconds) {
   co_await WaitRealSeconds(seconds);
+  co_await WaitUntil([this] { return coinsLanded; });
   LeavePanel();
+}
+
+Transform* WinResults::GetCoinPosition() {
+  GameObject* from = coinsFrom.Get();
+  return from ? &from->transform() : &transform();
+}
+
+void WinResults::FlyCoins(int amount, bool credit) {
+  FxManager* fx = FxManager::get();
+  CurrencyManager* cm = CurrencyManager::get();
+  if (!fx) {
+    // No effects in the scene: the coins go to the balance without a flight.
+    if (credit && cm) {
+      cm->AddCoins(amount, true);
+      cm->SaveEarnedCoins();
+    }
+    coinsLanded = true;
+    return;
+  }
+  Ref<WinResults> self(this);
+  auto landed = [self] {
+    if (WinResults* w = self.Get()) w->coinsLanded = true;
+  };
+  if (credit) {
+    fx->ClaimCoins(this, landed, amount);  // credited and saved at once, then shown flying
+  } else {
+    fx->FlyCreditedCoins(this, landed, amount);
+  }
 }
 
 void WinResults::ClaimReward() {
@@ -139,13 +170,16 @@ void WinResults::ClaimReward() {
   if (GameObject* group = resultsButton.Get()) results::SetButtonState(*group, false);
   if (GameObject* group = timingResultsButton.Get()) results::SetButtonState(*group, false);
   const int amount = n ? n->totalMoney : results::CompletionReward();
-  if (CurrencyManager* cm = CurrencyManager::get()) {
-    cm->AddCoins(amount, true);
-    cm->SaveEarnedCoins();  // the next level reloads the scene right after
-  } else {
+  if (!CurrencyManager::get()) {
     LogError("Results: no currency manager; the claim of {} coins is lost", amount);
   }
-  LeavePanel();
+  // Credited and saved now; the panel leaves once the coins have reached the counter.
+  FlyCoins(amount, true);
+  if (coinsLanded) {
+    LeavePanel();
+  } else {
+    StartSequence(LeaveAfter(0));
+  }
 }
 
 void WinResults::LeavePanel() {

@@ -475,6 +475,10 @@ void UIManager::MakeFloatTingScore(const Vec3& worldPosition, int points, bool i
 }
 
 void UIManager::CompletePhaseMessage() {
+  // A connector where nobody was caught was only a passage: nothing to celebrate.
+  GameManager* gm = GameManager::get();
+  LevelView* finished = gm ? gm->currentPhase.Get() : nullptr;
+  if (finished && finished->isConnectionLevel && gm->securedObjects == 0) return;
   CompletePhaseMessageAt(Localized("PHASE_COMPLETED"));
 }
 

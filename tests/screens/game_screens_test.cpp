@@ -179,6 +179,54 @@ TEST_F(GameScreens, ResultsOfAThreeDigitRewardFitInEveryLanguage) {
   EXPECT_EQ(amount->lastLayout().lineCount, 1);
 }
 
+TEST_F(GameScreens, ClaimedCoinsFlyToTheCounterBeforeTheNextLevel) {
+  Open(6);
+  Play();
+  WinToResults();
+  GameManager* gm = GameManager::get();
+  CurrencyManager* currency = CurrencyManager::get();
+  FxManager* fx = FxManager::get();
+  ASSERT_TRUE(currency && fx);
+  const int before = currency->currentCoins();
+  Text* counter = Ui("HUD/CoinsPill/CoinsText")->GetComponent<Text>();
+  const Vec2 icon = Ui("HUD/CoinsPill/CoinIcon")->GetComponent<RectTransform>()->ScreenPosition();
+  Tap("NoThanks");
+  EXPECT_EQ(currency->currentCoins(), before + 100);  // credited at the claim
+  // Coins on their way: each gets nearer the counter, which counts up as they land.
+  auto coins = [] {
+    std::vector<Image*> images;
+    FindObjectsOfType(images);
+    std::vector<Vec2> at;
+    for (Image* i : images)
+      if (i->gameObject().name() == "Coin" && i->sprite == "coin" &&
+          !i->gameObject().transform().parent()->gameObject().GetComponent<Button>() &&
+          i->gameObject().transform().parent()->gameObject().name() == "UI_Main")
+        at.push_back(i->gameObject().GetComponent<RectTransform>()->ScreenPosition());
+    return at;
+  };
+  ASSERT_TRUE(Until([&] { return coins().size() >= 5; }, 30));
+  auto nearest = [&] {
+    float d = 1e9f;
+    for (Vec2 p : coins()) d = std::min(d, (p - icon).Length());
+    return d;
+  };
+  const float start = nearest();
+  Frames(15);
+  Shot("game_results_coins_flying");
+  EXPECT_LT(nearest(), start - 40) << "the coins do not fly to the counter";
+  std::vector<std::string> shown{counter->text};
+  ASSERT_TRUE(Until(
+      [&] {
+        if (counter->text != shown.back()) shown.push_back(counter->text);
+        return fx->DisplayedCoins() == before + 100;
+      },
+      240));
+  EXPECT_GE(shown.size(), 4u) << "the counter jumped instead of counting the coins in";
+  EXPECT_EQ(GameManager::get(), gm) << "the next level came before the coins had landed";
+  Frames(1);
+  EXPECT_EQ(counter->text, std::to_string(before + 100));
+}
+
 TEST_F(GameScreens, BonusResultsAndTheVideoStandInAgree) {
   Open(21);  // a bonus level of 280 coins: GET x5 for +1400
   ASSERT_TRUE(GameManager::get()->isBonusLevel);

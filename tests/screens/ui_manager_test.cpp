@@ -198,6 +198,30 @@ TEST_F(ScreensTest, FloatingScoreAndPhaseMessageEndTheirOwnLives) {
   EXPECT_EQ(container->transform().childCount(), before);
 }
 
+TEST_F(ScreensTest, PhaseCompletedOnlyWhereSomethingHappened) {
+  struct Case {
+    bool catchInConnector;
+    int messages;  // the first phase's, then the connector's when someone was caught there
+  };
+  for (const Case c : {Case{false, 1}, Case{true, 2}}) {
+    SCOPED_TRACE(c.catchInConnector ? "a catch in the connector" : "an empty connector");
+    Levels({{"S1,c7,S2", ""}});
+    LoadGame();
+    uim->OnStartGamePress();
+    ASSERT_TRUE(Until([&] { return gm->currentPhase && gm->currentPhase->isLevelReady; }));
+    AudioSystem::Get().ClearPlayed();
+    SecureAll();
+    ASSERT_TRUE(
+        Until([&] { return gm->currentPhase->isConnectionLevel && gm->currentPhase->isLevelReady; },
+              3000));
+    if (c.catchInConnector) SecureAll();
+    // The connector ends by itself once the camera has passed it.
+    ASSERT_TRUE(Until([&] { return !gm->currentPhase->isConnectionLevel; }, 3000));
+    Frames(2);
+    EXPECT_EQ(CountPlayed("phase_complete"), c.messages);
+  }
+}
+
 TEST_F(ScreensTest, SpecialLevelBannerOnlyForTypedLevels) {
   Levels({{"S1", "boss"}, {"S1", ""}});
   LoadGame();
