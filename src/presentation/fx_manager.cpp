@@ -1,6 +1,7 @@
 #include "presentation/fx_manager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/render/render.h"
 #include "platform/tween/ease.h"
@@ -32,6 +33,21 @@ const std::vector<Color>& DefaultCocoonColors() {
                                          {1.0f, 0.8f, 0.2f, 1},    {0.3f, 1.0f, 0.95f, 1},
                                          {0.9f, 0.2f, 0.05f, 1},   {0.95f, 0.5f, 0.9f, 1}};
   return colors;
+}
+
+// The claimed coins' scatter and flight times: spread like random draws (a golden-angle
+// pattern in the square of the radius, 0.3..0.6 s) but taken from no generator, so a cosmetic
+// flight never shifts the game's random sequence and with it the play that follows.
+Vec3 ScatterOffset(int i, int n, float radius) {
+  const float a = static_cast<float>(i) * 2.39996323f;
+  const float r = radius * std::sqrt((static_cast<float>(i) + 0.5f) / static_cast<float>(n));
+  return {std::clamp(r * std::cos(a) * 1.4f, -radius, radius),
+          std::clamp(r * std::sin(a) * 1.4f, -radius, radius), 0};
+}
+
+float FlightTime(int i, int n) {
+  const float f = std::fmod(static_cast<float>(i) * 0.618034f, 1.0f);
+  return 0.3f + 0.3f * (n > 1 ? f : 0.5f);
 }
 
 }  // namespace
@@ -346,7 +362,7 @@ Sequence FxManager::CoinFlight(Ref<GameObject> start, std::function<void()> endC
       coin->SetActive(true);
       coin->transform().SetLocalScale(Vec3::One() * scaleMultiplier);
       if (auto* rt = coin->GetComponent<RectTransform>()) PlaceAt(*rt, origin);
-      const Vec3 offset{Random::Range(-radius, radius), Random::Range(-radius, radius), 0};
+      const Vec3 offset = ScatterOffset(i, n, radius);
       MoveLocal(coin->transform(), offset, 0.1f)
           .SetRelative()
           .SetDelay(i * delayIncrement)
@@ -360,7 +376,7 @@ Sequence FxManager::CoinFlight(Ref<GameObject> start, std::function<void()> endC
   const Ease ease = EaseFromName(coinPrefabMovement).value_or(Ease::InOutSine);
   for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
     GameObject* coin = i < coins.size() ? coins[i].Get() : nullptr;
-    const float time = Random::Range(0.3f, 0.6f);
+    const float time = FlightTime(static_cast<int>(i), n);
     Ref<FxManager> self(this);
     auto arrive = [self, worth] {
       if (FxManager* fx = self.Get()) fx->pendingDisplay_ -= worth;
