@@ -289,6 +289,12 @@ void UIManager::OnPauseButtonPress() {
 
 void UIManager::SetPauseState(bool isPaused) {
   PlayButton02();
+  // The world behind the pause card goes grey as well as dark, people included.
+  if (Camera* cam = mainCamera ? mainCamera.Get() : Camera::main()) {
+    if (isPaused && !pauseGreyed_) greyBeforePause_ = cam->greyscale;
+    cam->SetGreyscale(isPaused || greyBeforePause_);
+    pauseGreyed_ = isPaused;
+  }
   Shown(pauseButtonPlayIcon.Get(), isPaused);
   Shown(pauseButtonPauseIcon.Get(), !isPaused);
   Shown(pausePanel.Get(), isPaused);

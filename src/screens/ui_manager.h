@@ -130,6 +130,7 @@ class UIManager : public FlowListener,
   void ScaleHide(GameObject* o, float duration);
   void DoHideTurboWebHold();
   bool panelActed_ = false;
+  bool pauseGreyed_ = false, greyBeforePause_ = false;
   bool skipOffered_ = false;
   bool hidePending_ = false;
   bool skipVideoPending_ = false;

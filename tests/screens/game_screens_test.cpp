@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "economy/economy.h"
 #include "flow/flow.h"
 #include "game/game.h"
+#include "objects/objects.h"
 #include "platform/render/render.h"
 #include "platform/sdk/sdk.h"
 #include "platform/ui/ui.h"
@@ -36,7 +38,7 @@ std::string PathOf(const GameObject& o) {
 
 class GameScreens : public ::testing::Test {
  protected:
-  void Open(int levelIndex) {
+  void Open(int levelIndex, bool toLanding = true) {
     if (!std::getenv("DISPLAY")) {
       if (std::getenv("SR_SCREEN_REQUIRED")) FAIL() << "no display";
       GTEST_SKIP() << "no display (ctest runs screen tests on Xvfb)";
@@ -52,7 +54,9 @@ class GameScreens : public ::testing::Test {
     session = GameSession::Create(o, error);
     ASSERT_TRUE(session) << error;
     session->Start();
-    ASSERT_TRUE(Until([&] { return Shown("PlayButton") != nullptr; }, 900));
+    if (toLanding) {
+      ASSERT_TRUE(Until([&] { return Shown("PlayButton") != nullptr; }, 900));
+    }
   }
   void TearDown() override { session.reset(); }
 
@@ -141,9 +145,145 @@ class GameScreens : public ::testing::Test {
     Frames(30);
   }
 
+  test::Rgb PixelAt(Vec2 at) {
+    return test::PixelAt(session->renderer(), session->renderer().ReadPixels(), at);
+  }
+  static float Luma(test::Rgb c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+  static int Spread(test::Rgb c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); }
+  // The screen rect of everything an object draws (its renderers' bounds, projected).
+  static Rect ScreenRectOf(GameObject& o) {
+    std::vector<RendererComponent*> rs;
+    o.GetComponentsInChildren(rs);
+    Camera* cam = Camera::main();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (RendererComponent* r : rs) {
+      const Bounds b = r->bounds();
+      for (int i = 0; i < 8; ++i) {
+        const Vec3 c{i & 1 ? b.max().x : b.min().x, i & 2 ? b.max().y : b.min().y,
+                     i & 4 ? b.max().z : b.min().z};
+        const Vec3 p = cam->WorldToScreenPoint(c);
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x),
+        y1 = std::max(y1, p.y);
+      }
+    }
+    if (rs.empty()) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
+  // A person in the middle of the screen, or null.
+  static GameObject* PersonInView() {
+    std::vector<HookingObject*> all;
+    FindObjectsOfType(all);
+    for (HookingObject* h : all) {
+      if (!h->gameObject().CompareTag("Character") || !h->objectActivated) continue;
+      const Rect r = ScreenRectOf(h->gameObject());
+      const float cy = r.y + r.height / 2, cx = r.x + r.width / 2;
+      if (r.height > 30 && cy > 0.25f * Screen::height() && cy < 0.75f * Screen::height() &&
+          cx > 60 && cx < Screen::width() - 60)
+        return &h->gameObject();
+    }
+    return nullptr;
+  }
+
   test::ScratchDir dir{"sr_game_screens"};
   std::unique_ptr<GameSession> session;
 };
+
+TEST_F(GameScreens, StartUpTitleFitsTheScreen) {
+  Open(0, false);
+  Frames(3);
+  TextMesh* title = nullptr;
+  std::vector<TextMesh*> meshes;
+  FindObjectsOfType(meshes);
+  for (TextMesh* t : meshes)
+    if (t->gameObject().name() == "Title") title = t;
+  ASSERT_NE(title, nullptr) << "no start-up title";
+  Shot("game_startup");
+  const Rect r = ScreenRectOf(title->gameObject());
+  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  EXPECT_GE(r.x, 0.04f * w);
+  EXPECT_LE(r.x + r.width, 0.96f * w);
+  EXPECT_GE(r.y, 0.0f);
+  EXPECT_LE(r.y + r.height, h);
+  EXPECT_GE(r.width, 0.5f * w) << "the title is too small to read";
+}
+
+TEST_F(GameScreens, PauseDimsAndGreysThePeopleToo) {
+  Open(3);  // level 4: people in the park
+  Play();
+  ASSERT_TRUE(Until([] { return PersonInView() != nullptr; }, 900));
+  Tap("PauseButton");
+  GameObject* person = PersonInView();
+  ASSERT_NE(person, nullptr);
+  const Rect r = ScreenRectOf(*person);
+  const Vec2 at{r.x + r.width / 2, r.y + r.height * 0.6f};
+  // The same frozen frame without the pause look, then with it.
+  GameObject* panel = Ui("PausePanel");
+  Camera* cam = Camera::main();
+  panel->SetActive(false);
+  cam->SetGreyscale(false);
+  Frames(2);
+  const test::Rgb bright = PixelAt(at);
+  panel->SetActive(true);
+  cam->SetGreyscale(true);
+  Frames(2);
+  Shot("game_pause_people");
+  const test::Rgb paused = PixelAt(at);
+  ASSERT_GT(Luma(bright), 60) << "not on the person";
+  EXPECT_LE(Luma(paused), 0.45f * Luma(bright));
+  EXPECT_LE(Spread(paused), 20) << "the person keeps its colour under the pause";
+  // What the player's pause does by itself.
+  Tap("ResumeButton");
+  EXPECT_FALSE(cam->greyscale);
+  Tap("PauseButton");
+  EXPECT_TRUE(cam->greyscale);
+}
+
+float Overlap(const Rect& a, const Rect& b) {
+  const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+  const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+TEST_F(GameScreens, PeopleEnteringAtTheTopAreNotHiddenByTheHud) {
+  for (const int level : {0, 1, 3}) {
+    SCOPED_TRACE("level index " + std::to_string(level));
+    session.reset();
+    Open(level);
+    Play();
+    // Each part of the HUD by how much of what is behind it it hides (its opacity).
+    std::vector<std::pair<Rect, float>> hud;
+    for (const char* p : {"HUD/LevelPill", "HUD/CoinsPill", "HUD/CoinsPill/CoinIcon",
+                          "HUD/PauseButton", "HUD/PauseButton/PauseIcon"}) {
+      GameObject* o = Ui(p);
+      hud.push_back(
+          {o->GetComponent<RectTransform>()->ScreenBounds(), o->GetComponent<Image>()->color.a});
+    }
+    const Rect screen{0, 0, static_cast<float>(Screen::width()),
+                      static_cast<float>(Screen::height())};
+    // Frames in a row each person spends on screen but mostly behind the HUD.
+    std::map<const GameObject*, int> run;
+    int worst = 0, people = 0;
+    for (int f = 0; f < 420; ++f) {
+      session->Frame();
+      std::vector<HookingObject*> all;
+      FindObjectsOfType(all);
+      for (HookingObject* h : all) {
+        if (!h->gameObject().CompareTag("Character")) continue;
+        const Rect r = ScreenRectOf(h->gameObject());
+        const float visible = Overlap(r, screen);
+        if (visible < 100) continue;
+        if (!run.contains(&h->gameObject())) ++people;
+        float covered = 0;
+        for (const auto& [e, opacity] : hud) covered += Overlap(r, e) * opacity;
+        int& n = run[&h->gameObject()];
+        n = covered > 0.5f * visible ? n + 1 : 0;
+        worst = std::max(worst, n);
+      }
+    }
+    EXPECT_GT(people, 0);
+    EXPECT_LE(worst, 6) << "a person stayed mostly behind the HUD for " << worst << " frames";
+  }
+}
 
 TEST_F(GameScreens, LandingHudPauseAndLoseTextsFitInEveryLanguage) {
   Open(6);
@@ -153,6 +293,30 @@ TEST_F(GameScreens, LandingHudPauseAndLoseTextsFitInEveryLanguage) {
   CurrencyManager::get()->AddCoins(12345, false);  // a five-digit balance on the HUD
   Frames(60);
   ExpectTextsFit({"HUD"});
+  // A floating "+20" over the sky reads: light letters inside a dark rim.
+  UIManager* uim = UIManager::get();
+  Camera* cam = Camera::main();
+  const Vec3 sky = cam->ScreenToWorldPoint({Screen::width() * 0.5f, Screen::height() * 0.72f, 10});
+  uim->MakeFloatTingScore(sky, 20, false);
+  Frames(8);
+  Shot("game_floating_score");
+  std::vector<Text*> floating;
+  Ui("HUD/FloatingContainer")->GetComponentsInChildren(floating);
+  ASSERT_FALSE(floating.empty());
+  Text* score = floating.back();
+  EXPECT_EQ(score->text, "+ 20");
+  const Rect box = score->GetComponent<RectTransform>()->ScreenBounds();
+  const std::vector<uint8_t> px = session->renderer().ReadPixels();
+  int light = 0, dark = 0, all = 0;
+  for (float y = box.y; y < box.y + box.height; y += 1)
+    for (float x = box.x; x < box.x + box.width; x += 1) {
+      const float l = Luma(test::PixelAt(session->renderer(), px, {x, y}));
+      ++all;
+      light += l > 235;
+      dark += l < 70;
+    }
+  EXPECT_GT(light, all / 25) << "no bright letters";
+  EXPECT_GT(dark, all / 25) << "no dark rim around them";
   Tap("PauseButton");
   ASSERT_TRUE(Ui("PausePanel")->activeInHierarchy());
   Frames(10);
