@@ -144,8 +144,13 @@ void WinResults::FlyCoins(int amount, bool credit) {
     coinsLanded = true;
     return;
   }
+  // The level is over: while the coins fly (on real time) the game behind the panel holds
+  // still, so how long they take changes nothing in the play that follows.
+  const float scale = Time::TimeScale();
+  Time::SetTimeScale(0);
   Ref<WinResults> self(this);
-  auto landed = [self] {
+  auto landed = [self, scale] {
+    Time::SetTimeScale(scale);
     if (WinResults* w = self.Get()) w->coinsLanded = true;
   };
   if (credit) {
