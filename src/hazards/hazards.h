@@ -4,8 +4,17 @@
 
 #include <vector>
 
+#include "hazards/ambulance_controller.h"
+#include "hazards/animal_controller.h"
+#include "hazards/animal_spawner.h"
+#include "hazards/black_jail_controller.h"
+#include "hazards/drone_controller.h"
+#include "hazards/drone_spawner.h"
+#include "hazards/minor_props.h"
 #include "hazards/objects_indicator.h"
+#include "hazards/robber_escape.h"
 #include "hazards/robber_target.h"
+#include "hazards/trap.h"
 #include "hazards/vehicle_behaviour.h"
 #include "hazards/vehicle_triggers.h"
 #include "platform/math/math.h"
