@@ -25,7 +25,10 @@ void EachSystem(const std::vector<std::unique_ptr<EngineSystem>>& systems, F&& h
 void RegisterCoreComponents(ComponentRegistry&) {}
 
 Engine::Engine(EngineConfig config)
-    : config_(std::move(config)), rng_(config_.seed), impl_(std::make_unique<Impl>()) {
+    : config_(std::move(config)),
+      rng_(config_.seed),
+      effectsRng_(config_.seed ^ 0x9E3779B97F4A7C15ull),
+      impl_(std::make_unique<Impl>()) {
   if (g_engine) LogError("A second Engine was created while one is live; the new one takes over");
   g_engine = this;
   assetDir_ = config_.assetDir.empty() ? fs::AssetDir() : config_.assetDir;

@@ -208,6 +208,9 @@ class Engine {
   bool StepUntil(const std::function<bool()>& cond, int maxFrames);
   Clock& clock() { return clock_; }
   Rng& random() { return rng_; }
+  // A second stream, from the same seed, for what only shows (particles): an effect added
+  // or changed never shifts the numbers play draws.
+  Rng& effectsRandom() { return effectsRng_; }
   ComponentRegistry& registry() { return registry_; }
 
   // --- modules
@@ -309,6 +312,7 @@ class Engine {
   std::filesystem::path assetDir_;
   Clock clock_;
   Rng rng_;
+  Rng effectsRng_;
   ComponentRegistry registry_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<GameObject*> roots_;

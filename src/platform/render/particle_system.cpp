@@ -22,17 +22,9 @@ void ParticleSystem::Clear() {
   particles_.clear();
 }
 
-namespace {
-// Particles draw from their own stream: a look changed or an effect added never shifts the
-// game's random numbers (what people do, what the bot meets, what a replay reproduces).
-Rng& ParticleRandom() {
-  static Rng rng(0x5eedf00d);
-  return rng;
-}
-}  // namespace
-
 void ParticleSystem::Emit(int count) {
-  Rng& random = ParticleRandom();
+  // Their own stream: a look changed or an effect added never shifts the game's numbers.
+  Rng& random = Engine::Get().effectsRandom();
   Vec3 origin = transform().position();
   Quat rot = transform().rotation();
   float cosMax = std::cos(std::clamp(coneAngle, 0.0f, 180.0f) * kDeg2Rad);
