@@ -48,10 +48,10 @@ void LevelFrames(benchmark::State& state, const std::string& composition) {
     o.startLevel = level;
     std::string error;
     auto session = sr::GameSession::Create(o, error);
-    auto& director = sr::LevelDirector::Create();
+    auto& levelLog = sr::LevelLog::Create();
     sr::AutoplayBot bot(session->input());
     session->Start();
-    for (int frames = 0; director.results.empty() && frames < 60 * 60 * 3; ++frames) {
+    for (int frames = 0; levelLog.results.empty() && frames < 60 * 60 * 3; ++frames) {
       sr::GameManager* gm = sr::GameManager::get();
       const bool playing = gm && gm->areWePlaying && !gm->levelDecided;
       const int phase = gm ? gm->currentPhaseIndex : -1;

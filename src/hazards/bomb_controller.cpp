@@ -10,10 +10,12 @@ namespace {
 constexpr float kFlashPeriod = 0.25f;
 constexpr float kLossDelay = 0.5f;
 
-// The countdown ends quietly when the phase is ending, the game is not played or the level
-// is already decided.
-bool PlayingOn(const GameManager& gm) {
-  return gm.areWePlaying && !gm.waitingToEndPhase && !gm.levelDecided;
+// The countdown ends quietly when the phase is ending or over, the game is not played or the
+// level is already decided.
+bool PlayingOn(const GameManager& gm, const BombController& bomb) {
+  const LevelView* own = bomb.GetComponentInParent<LevelView>(true);
+  return gm.areWePlaying && !gm.waitingToEndPhase && !gm.levelDecided &&
+         (!own || own == gm.currentPhase.Get());
 }
 }  // namespace
 
@@ -32,11 +34,11 @@ void BombController::StartCountdown() {
 Sequence BombController::Countdown(Ref<BombController> bomb, Ref<GameManager> manager) {
   co_await StopWhenGone(manager);
   co_await WaitSeconds(bomb ? bomb->explosionTime / 2 : 0);
-  if (!bomb || bomb->bombDefused || !PlayingOn(*manager)) co_return;
+  if (!bomb || bomb->bombDefused || !PlayingOn(*manager, *bomb)) co_return;
   bomb->StartFlashing();
   co_await WaitSeconds(bomb->explosionTime / 2);
   if (!bomb) co_return;
-  if (bomb->bombDefused || !PlayingOn(*manager)) {
+  if (bomb->bombDefused || !PlayingOn(*manager, *bomb)) {
     bomb->StopFlashing();
     co_return;
   }

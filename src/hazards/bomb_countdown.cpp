@@ -18,7 +18,10 @@ void BombCountdown::MakeBombExplode() {
   if (bombSaved || exploded) return;
   // Nothing goes off once the phase is ending or the game is not being played.
   GameManager* gm = GameManager::get();
-  if (gm && (!gm->areWePlaying || gm->waitingToEndPhase || gm->levelDecided)) return;
+  const LevelView* own = GetComponentInParent<LevelView>(true);
+  if (gm && (!gm->areWePlaying || gm->waitingToEndPhase || gm->levelDecided ||
+             (own && own != gm->currentPhase.Get())))
+    return;
   exploded = true;
   if (particleExplosion && particleExplosion.Get())
     if (GameObject* fx = Instantiate(particleExplosion, transform().position(), Quat::Identity())) {

@@ -86,8 +86,8 @@ TEST_F(Bombs, AShockwaveKillsWebbedPeopleAndUnsavesObjectsOncePerObject) {
 }
 
 TEST_F(Bombs, TheBankDoorBlowsOpenUnlessTheBombIsDefusedInTime) {
-  enum Case { NotDefused, DefusedWhileFlashing, DefusedAfterTheBlast, PhaseEnding };
-  for (Case c : {NotDefused, DefusedWhileFlashing, DefusedAfterTheBlast, PhaseEnding}) {
+  enum Case { NotDefused, DefusedWhileFlashing, DefusedAfterTheBlast, PhaseEnding, PhaseOver };
+  for (Case c : {NotDefused, DefusedWhileFlashing, DefusedAfterTheBlast, PhaseEnding, PhaseOver}) {
     SCOPED_TRACE(c);
     LoadGame();
     GameObject& door = Make("Door", {0, 1, 0});
@@ -109,6 +109,7 @@ TEST_F(Bombs, TheBankDoorBlowsOpenUnlessTheBombIsDefusedInTime) {
       EXPECT_EQ(renderer.material().GetColor("_MainColor"), Color::White());
     }
     if (c == PhaseEnding) gm->waitingToEndPhase = true;
+    if (c == PhaseOver) gm->currentPhase = gm->currentLevelComposition[1];
     Seconds(2.0f);
     const bool blast = c == NotDefused || c == DefusedAfterTheBlast;
     EXPECT_EQ(bomb.exploded, blast);
