@@ -424,6 +424,9 @@ bool DbManager::UpdateDB() {
     std::filesystem::remove(wal, ec);
     std::filesystem::remove(shm, ec);
     Set(*prefs_, keys::IsUpdatedUser, "Yes");
+    // The new file holds the shipped level table: no level set is applied any more.
+    Set(*prefs_, keys::LastBundle, 0);
+    Set(*prefs_, keys::LastLevelConfig, 0);
     std::filesystem::rename(next, working, ec);
     if (ec) return fail("cannot replace the old database: " + ec.message());
     SyncFolder(working.parent_path());

@@ -120,24 +120,4 @@ bool WriteReplay(const std::filesystem::path& path, const ReplayFile& r, std::st
 // False with a message naming the problem for a file that is missing or malformed.
 bool ReadReplay(const std::filesystem::path& path, ReplayFile& out, std::string& error);
 
-// The start-up scene's loader: loads the game scene in the background and lets it in once
-// the load reached 0.9 and the publisher is ready, or after `maxWait` real seconds.
-class StartupLoader : public Component {
- public:
-  float maxWait = 6;
-  float minShow = 0.3f;        // real seconds the loading screen stays at least
-  Ref<GameObject> loadingBar;  // scaled along x with the progress
-
-  void Start() override;
-  void Update() override;
-  void OnDestroy() override;
-
- private:
-  void Disconnect();
-  std::shared_ptr<AsyncLoad> load_;
-  double started_ = 0;
-  bool sdkReady_ = false;
-  int readyConnection_ = -1;
-};
-
 }  // namespace sr

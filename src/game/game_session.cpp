@@ -72,10 +72,6 @@ void RegisterGameComponents(ComponentRegistry& r) {
   RegisterServicesComponents(r);
   RegisterResultsComponents(r);
   RegisterScreensComponents(r);
-  r.Register<StartupLoader>("StartupLoader")
-      .Field("maxWait", &StartupLoader::maxWait)
-      .Field("minShow", &StartupLoader::minShow)
-      .Field("loadingBar", &StartupLoader::loadingBar);
 }
 
 namespace {
@@ -271,10 +267,8 @@ double GameSession::Now() const {
 }
 
 void GameSession::Start() {
-  // Rewarded videos outlive the scene that asked for them.
-  GameObject& kept = CreateGameObject("Services Manager");
-  KeepAcrossLoads(kept);
-  kept.AddComponent<VardoAdsManager>();
+  // The services object (and the rewarded videos under it) lives for the whole run.
+  ServicesManager::Initialize();
   engine_->LoadScene(0);
   lastTime_ = Now();
 }

@@ -111,7 +111,9 @@ void UIManager::Start() {
   } else {
     mapNotificationAlreadyPlayed = false;
   }
-  const bool challenges = challengesScreen && prefs &&
+  ServicesManager* servicesObject = ServicesManager::get();
+  const bool challenges = challengesScreen && prefs && servicesObject &&
+                          servicesObject->dailyChallengeEnabled &&
                           Get(*prefs, keys::AllChalengesCompleted) == "No" && db &&
                           fake + 1 >= db->GetRemoteInt(keys::ChallengeStartLevel);
   Shown(dailyChallengeButton.Get(), challenges);

@@ -11,6 +11,18 @@ void RegisterServicesComponents(ComponentRegistry& r) {
       .Operation("ShowVideoForTurboReward", &VardoAdsManager::ShowVideoForTurboReward)
       .Operation("ShowProgressbarVideo", &VardoAdsManager::ShowProgressbarVideo)
       .Operation("SkipLevelVideo", &VardoAdsManager::SkipLevelVideo);
+  r.Register<ServicesManager>("ServicesManager")
+      .Field("adsManager", &ServicesManager::adsManager)
+      .Field("levelConfigs", &ServicesManager::levelConfigs)
+      .Field("outOfSpacePopup", &ServicesManager::outOfSpacePopup)
+      .Field("debugRemoteExperiments", &ServicesManager::debugRemoteExperiments)
+      .Field("timingResultsButtonKey", &ServicesManager::timingResultsButtonKey)
+      .Field("exportTableToJson", &ServicesManager::exportTableToJson)
+      .Field("levelConfig", &ServicesManager::levelConfig)
+      .Field("bypassSeconds", &ServicesManager::bypassSeconds)
+      .Operation("ShowOutOfSpacePopup", &ServicesManager::ShowOutOfSpacePopup);
+  r.Register<LoadServicesManagerOnStart>("LoadServicesManagerOnStart")
+      .Field("loadingBar", &LoadServicesManagerOnStart::loadingBar);
   r.Register<AutoAdjustByAds>("AutoAdjustByAds")
       .Field("setCustomDistance", &AutoAdjustByAds::setCustomDistance)
       .Field("customDistance", &AutoAdjustByAds::customDistance);
