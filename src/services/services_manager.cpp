@@ -97,13 +97,26 @@ void ServicesManager::Awake() {
 }
 
 void ServicesManager::Start() {
+  if (SceneManager::ActiveSceneIndex() == 0) BeginStartup();
+  StartSequence(StartSdkSoon());
+}
+
+Sequence ServicesManager::StartSdkSoon() {
+  // The start-up scene starts the SDK when it asks for the game scene; without one (tools,
+  // tests) it starts a frame later all the same.
+  co_await NextFrame();
+  StartSdk();
+}
+
+void ServicesManager::StartSdk() {
+  if (sdkStarted_) return;
+  sdkStarted_ = true;
   if (PublisherSdk* p = Publisher()) {
     p->Initialize();
   } else {
     LogWarning("No publisher SDK: starting without it");
     isKelmirInit = isTrevaloReady = true;
   }
-  if (SceneManager::ActiveSceneIndex() == 0) BeginStartup();
 }
 
 void ServicesManager::OnDestroy() {
@@ -124,6 +137,7 @@ void ServicesManager::Disconnect() {
 
 void ServicesManager::BeginStartup() {
   if (sceneLoading && !sceneLoading->isDone()) return;  // this scene 0 already asked
+  StartSdk();
   gateOpen_ = false;
   startupBegan_ = Time::RealTime();
   sceneLoading = SceneManager::LoadSceneAsync(1);
@@ -175,13 +189,16 @@ float ServicesManager::startupProgress() const {
   return 0.5f * load + 0.5f * sdk;
 }
 
+// Each SDK event comes once: its handler leaves when it has run.
 void ServicesManager::OnSettingsLoaded(bool success, const std::string& error) {
   if (!success) LogWarning("Publisher SDK settings not loaded: {}", error);
   isKelmirInit = true;
+  if (connected_) connected_->onSettingsLoaded.Disconnect(settingsId_);
 }
 
 void ServicesManager::OnTrevaloReadyEvent() {
   isTrevaloReady = true;
+  if (connected_) connected_->onReady.Disconnect(readyId_);
 }
 
 void ServicesManager::ShowOutOfSpacePopup() {
@@ -201,6 +218,7 @@ bool ServicesManager::showInterBeforeResults() {
 // ---------------------------------------------------------------- remote refresh
 
 void ServicesManager::FetchRemoteFromKelmir() {
+  if (connected_) connected_->onRemoteServiceInitialized.Disconnect(remoteId_);
   if (remoteStarted_) return;
   remoteStarted_ = true;
   StartSequence(LoadRemoteSettings());

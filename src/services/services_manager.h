@@ -83,6 +83,7 @@ class ServicesManager : public FlowListener {
     LevelBundle bundle;
     int configIndex = 0;
   };
+  Sequence StartSdkSoon();
   Sequence EmergencyKelmirBypass();
   Sequence StartSceneWhenLoaded();
   Sequence LoadRemoteSettings();
@@ -94,9 +95,11 @@ class ServicesManager : public FlowListener {
   bool AtSafePoint() const;
   void ApplyPending();
   void Disconnect();
+  void StartSdk();
 
   std::vector<Pending> pending_;
   bool gateOpen_ = false;
+  bool sdkStarted_ = false;
   bool remoteStarted_ = false;
   bool fetchDone_ = false;
   int fetchStatus_ = 0;
