@@ -98,7 +98,7 @@ class GameScreens : public ::testing::Test {
 
   // Every language: the texts localised again, drawn, and each text under the panels checked
   // against the rect it was drawn in.
-  void ExpectTextsFit(const std::vector<std::string>& panels) {
+  void ExpectTextsFit(const std::vector<std::string>& panels, const std::string& shot = "") {
     GameManager* gm = GameManager::get();
     ASSERT_NE(gm, nullptr);
     for (const char* lang : kLanguages) {
@@ -107,6 +107,8 @@ class GameScreens : public ::testing::Test {
       FindObjectsOfType(labels, true);
       for (AutoLocalizedText* l : labels) l->Refresh(gm->db());
       Frames(2);
+      const std::string l = lang;
+      if (!shot.empty() && (l == "de" || l == "ru" || l == "ja")) Shot(shot + "_" + l);
       for (const std::string& panel : panels) {
         GameObject* root = Ui(panel);
         ASSERT_NE(root, nullptr) << panel;
@@ -207,6 +209,39 @@ TEST_F(GameScreens, StartUpTitleFitsTheScreen) {
   EXPECT_GE(r.width, 0.5f * w) << "the title is too small to read";
 }
 
+TEST_F(GameScreens, FloatingScoreReadsOverTheSky) {
+  Open(3);  // level 4 begins in daylight
+  Play();
+  Frames(30);
+  // A floating "+20" over the sky reads: light letters inside a dark rim.
+  UIManager* uim = UIManager::get();
+  Camera* cam = Camera::main();
+  const Vec3 sky = cam->ScreenToWorldPoint({Screen::width() * 0.5f, Screen::height() * 0.72f, 10});
+  uim->MakeFloatTingScore(sky, 20, false);
+  Frames(8);
+  Shot("game_floating_score");
+  std::vector<Text*> floating;
+  Ui("HUD/FloatingContainer")->GetComponentsInChildren(floating);
+  ASSERT_FALSE(floating.empty());
+  Text* score = floating.back();
+  EXPECT_EQ(score->text, "+ 20");
+  const Rect box = score->GetComponent<RectTransform>()->ScreenBounds();
+  const std::vector<uint8_t> px = session->renderer().ReadPixels();
+  ASSERT_GT(Luma(test::PixelAt(session->renderer(), px, {box.x - 20, box.y + box.height + 20})),
+            150)
+      << "not over the light sky";
+  int light = 0, dark = 0, all = 0;
+  for (float y = box.y; y < box.y + box.height; y += 1)
+    for (float x = box.x; x < box.x + box.width; x += 1) {
+      const float l = Luma(test::PixelAt(session->renderer(), px, {x, y}));
+      ++all;
+      light += l > 235;
+      dark += l < 60;
+    }
+  EXPECT_GT(light, all / 25) << "no bright letters";
+  EXPECT_GT(dark, all / 25) << "no dark rim around them";
+}
+
 TEST_F(GameScreens, PauseDimsAndGreysThePeopleToo) {
   Open(3);  // level 4: people in the park
   Play();
@@ -288,35 +323,11 @@ TEST_F(GameScreens, PeopleEnteringAtTheTopAreNotHiddenByTheHud) {
 TEST_F(GameScreens, LandingHudPauseAndLoseTextsFitInEveryLanguage) {
   Open(6);
   Shot("game_landing");
-  ExpectTextsFit({"Landing", "HUD"});
+  ExpectTextsFit({"Landing", "HUD"}, "game_landing");
   Play();
   CurrencyManager::get()->AddCoins(12345, false);  // a five-digit balance on the HUD
   Frames(60);
   ExpectTextsFit({"HUD"});
-  // A floating "+20" over the sky reads: light letters inside a dark rim.
-  UIManager* uim = UIManager::get();
-  Camera* cam = Camera::main();
-  const Vec3 sky = cam->ScreenToWorldPoint({Screen::width() * 0.5f, Screen::height() * 0.72f, 10});
-  uim->MakeFloatTingScore(sky, 20, false);
-  Frames(8);
-  Shot("game_floating_score");
-  std::vector<Text*> floating;
-  Ui("HUD/FloatingContainer")->GetComponentsInChildren(floating);
-  ASSERT_FALSE(floating.empty());
-  Text* score = floating.back();
-  EXPECT_EQ(score->text, "+ 20");
-  const Rect box = score->GetComponent<RectTransform>()->ScreenBounds();
-  const std::vector<uint8_t> px = session->renderer().ReadPixels();
-  int light = 0, dark = 0, all = 0;
-  for (float y = box.y; y < box.y + box.height; y += 1)
-    for (float x = box.x; x < box.x + box.width; x += 1) {
-      const float l = Luma(test::PixelAt(session->renderer(), px, {x, y}));
-      ++all;
-      light += l > 235;
-      dark += l < 70;
-    }
-  EXPECT_GT(light, all / 25) << "no bright letters";
-  EXPECT_GT(dark, all / 25) << "no dark rim around them";
   Tap("PauseButton");
   ASSERT_TRUE(Ui("PausePanel")->activeInHierarchy());
   Frames(10);
@@ -327,7 +338,7 @@ TEST_F(GameScreens, LandingHudPauseAndLoseTextsFitInEveryLanguage) {
   ASSERT_TRUE(Until([&] { return Shown("RetryButton") != nullptr; }, 300));
   Frames(20);
   Shot("game_lose");
-  ExpectTextsFit({"LosePanel"});
+  ExpectTextsFit({"LosePanel"}, "game_lose");
 }
 
 TEST_F(GameScreens, ResultsOfAThreeDigitRewardFitInEveryLanguage) {
@@ -336,7 +347,7 @@ TEST_F(GameScreens, ResultsOfAThreeDigitRewardFitInEveryLanguage) {
   Play();
   WinToResults();
   Shot("game_results");
-  ExpectTextsFit({"Results_WinPanel"});
+  ExpectTextsFit({"Results_WinPanel"}, "game_results");
   // The reward stays on its own line below its label.
   Text* amount = Ui("Results_WinPanel/Card/RewardRow/Amount")->GetComponent<Text>();
   EXPECT_EQ(amount->text, "+100");

@@ -12,6 +12,8 @@ namespace {
 
 const char* const kFontFiles[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+// Chinese and Japanese glyphs, which DejaVu does not have (fonts-droid-fallback).
+const char* const kFallbackFont = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 
 stbtt_fontinfo* Info(const std::shared_ptr<void>& p) {
   return static_cast<stbtt_fontinfo*>(p.get());
@@ -39,6 +41,18 @@ GlyphAtlas::GlyphAtlas() : pixels_(size_t(kSize) * kSize * 4, 0) {
     }
     if (!faces_[i].info) LogError("ui: cannot load the font {}; text will not show", kFontFiles[i]);
   }
+  std::optional<std::string> bytes =
+      fs::ReadFile(fs::AssetDir() / "fonts" / std::filesystem::path(kFallbackFont).filename());
+  if (!bytes) bytes = fs::ReadFile(kFallbackFont);
+  if (bytes) {
+    faces_[2].data = std::move(*bytes);
+    auto info = std::make_shared<stbtt_fontinfo>();
+    auto data = reinterpret_cast<const unsigned char*>(faces_[2].data.data());
+    int offset = stbtt_GetFontOffsetForIndex(data, 0);
+    if (offset >= 0 && stbtt_InitFont(info.get(), data, offset)) faces_[2].info = info;
+  }
+  if (!faces_[2].info)
+    LogWarning("ui: no fallback font {}; Chinese and Japanese texts show as boxes", kFallbackFont);
   Reset();
 }
 
@@ -67,6 +81,13 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(uint32_t cp, int px, bool bold) {
   if (!face.info) return glyphs_.emplace(key, g).first->second;
   stbtt_fontinfo* info = Info(face.info);
   int index = stbtt_FindGlyphIndex(info, static_cast<int>(cp));
+  if (index == 0 && cp != ' ' && faces_[2].info) {
+    stbtt_fontinfo* fallback = Info(faces_[2].info);
+    if (int f = stbtt_FindGlyphIndex(fallback, static_cast<int>(cp)); f != 0) {
+      info = fallback;
+      index = f;
+    }
+  }
   if (index == 0 && cp != ' ') index = stbtt_FindGlyphIndex(info, 0xFFFD);
   float scale = stbtt_ScaleForMappingEmToPixels(info, float(px));
   int adv = 0, lsb = 0;

@@ -75,7 +75,7 @@ class GlyphAtlas {
     std::shared_ptr<void> info;  // stbtt_fontinfo
   };
   void Reset();
-  FaceData faces_[2];
+  FaceData faces_[3];  // regular, bold, and a fallback for scripts DejaVu lacks (CJK)
   std::map<uint64_t, Glyph> glyphs_;
   std::vector<uint8_t> pixels_;
   int penX_ = 1, penY_ = 1, rowHeight_ = 0;
