@@ -1,5 +1,8 @@
-// Whole-game figures: the bot playing five levels headless (simulated minutes of play per
-// wall minute, peak memory), and the cost of single frames over a heavy level.
+// Whole-game figures, headless: the bot playing ten levels (simulated minutes per wall minute,
+// counted over all frames and over the frames of play alone; peak memory; the frames a level
+// ends on), the cost of single frames over a heavy level, and the same level with its heaviest
+// phase filled with 8x and 32x its people and objects. The game's frame and the bot's cost
+// are timed apart.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -17,6 +20,8 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 long PeakRssKb() {
   std::ifstream in("/proc/self/status");
   std::string line;
@@ -25,11 +30,31 @@ long PeakRssKb() {
   return 0;
 }
 
+double Micros(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::micro>(to - from).count();
+}
+
+struct Stats {
+  std::vector<double> v;
+  void Add(double x) { v.push_back(x); }
+  double At(double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+  }
+  double Mean() const {
+    double s = 0;
+    for (double x : v) s += x;
+    return v.empty() ? 0 : s / static_cast<double>(v.size());
+  }
+};
+
 struct Run {
   std::unique_ptr<sr::GameSession> session;
   sr::LevelLog* levelLog = nullptr;
   std::unique_ptr<sr::AutoplayBot> bot;
   std::filesystem::path dir;
+  double lastGameUs = 0, lastBotUs = 0;
   explicit Run(int level) {
     sr::SetLogPrintLevel(sr::LogLevel::Error);
     dir = std::filesystem::temp_directory_path() / ("sr_bench_game_" + std::to_string(::getpid()));
@@ -48,68 +73,129 @@ struct Run {
     session.reset();
     std::filesystem::remove_all(dir);
   }
+  // One frame; the game's cost and the bot's are kept apart.
   void Frame() {
-    session->Frame([&] { bot->Observe(); });
+    const auto t0 = Clock::now();
+    double bot = 0;
+    session->Frame([&] {
+      const auto b0 = Clock::now();
+      this->bot->Observe();
+      bot = Micros(b0, Clock::now());
+    });
+    lastBotUs = bot;
+    lastGameUs = Micros(t0, Clock::now()) - bot;
   }
 };
 
-void BM_AutoplayFiveLevels(benchmark::State& state) {
-  double sim = 0, wall = 0;
+// Simulated play is every frame a player would sit through (landing, play, results, loads:
+// each is 1/60 s of their time); "play" counts only the frames between the start and the end
+// of a level.
+void BM_AutoplayTenLevels(benchmark::State& state) {
+  double wall = 0;
+  long frames = 0, playFrames = 0;
+  Stats levelEnd, all;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = Clock::now();
     Run run(0);
-    long frames = 0;
-    while (run.levelLog->results.size() < 5 && frames < 60 * 60 * 20) {
+    size_t ended = 0;
+    while (run.levelLog->results.size() < 10 && frames < 60 * 60 * 30) {
+      const bool playing = run.levelLog->playing();
       run.Frame();
       ++frames;
+      if (playing) ++playFrames;
+      all.Add(run.lastGameUs);
+      if (run.levelLog->results.size() != ended) {
+        ended = run.levelLog->results.size();
+        levelEnd.Add(run.lastGameUs);
+      }
     }
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    sim += frames / 60.0;  // real seconds of play a player would spend
+    wall += std::chrono::duration<double>(Clock::now() - t0).count();
   }
-  state.counters["sim_min_per_wall_min"] = sim / wall;
+  state.counters["sim_min_per_wall_min"] = frames / 60.0 / wall;
+  state.counters["play_min_per_wall_min"] = playFrames / 60.0 / wall;
+  state.counters["play_share"] = frames ? double(playFrames) / double(frames) : 0;
+  state.counters["level_end_max_us"] = levelEnd.At(1.0);
+  state.counters["level_end_median_us"] = levelEnd.At(0.5);
+  state.counters["frame_max_us"] = all.At(1.0);
   state.counters["peak_rss_mb"] = PeakRssKb() / 1024.0;
 }
-BENCHMARK(BM_AutoplayFiveLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AutoplayTenLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Copies of every person and object of the current phase, spread beside the originals; they
+// live and collide like them but are no objectives, so the level plays out as before.
+void Crowd(int factor) {
+  sr::GameManager* gm = sr::GameManager::get();
+  if (!gm || factor <= 1) return;
+  sr::LevelView* view = gm->currentPhase.Get();
+  if (!view) return;
+  std::vector<sr::GameObject*> originals;
+  for (auto& c : view->levelCharacters)
+    if (auto* p = c.Get()) originals.push_back(&p->gameObject());
+  for (auto& o : view->interactiveObjects)
+    if (auto* p = o.Get()) originals.push_back(&p->gameObject());
+  std::sort(originals.begin(), originals.end());
+  originals.erase(std::unique(originals.begin(), originals.end()), originals.end());
+  for (sr::GameObject* o : originals)
+    for (int k = 1; k < factor; ++k) {
+      sr::Vec3 at = o->transform().position();
+      at.x += 0.35f * static_cast<float>((k % 7) - 3);
+      at.y += 0.6f * static_cast<float>(k / 7);
+      at.z += 0.5f + 0.1f * static_cast<float>(k % 5);
+      // Copies of people not yet released come alive now: the load is what counts here.
+      if (sr::GameObject* copy = sr::Instantiate(*o, at, o->transform().rotation()))
+        copy->SetActive(true);
+    }
+}
 
 // Level 19 (five phases, heavy people, crates): every frame of play timed on its own, grouped
-// by phase; the figures are those of the phase with the highest mean cost.
+// by phase; the figures are those of the phase with the highest mean cost. With an argument
+// above 1, that phase (found by a first plain run) is filled with that many times its people
+// and objects as it becomes current.
 void BM_HeavyLevelFrames(benchmark::State& state) {
-  std::map<int, std::vector<double>> byPhase;
-  std::vector<double> all;
+  const int factor = static_cast<int>(state.range(0));
+  static int heaviestPhase = -1;
+  std::map<int, Stats> game;
+  Stats bot, all;
   for (auto _ : state) {
     Run run(18);
-    while (run.levelLog->results.empty() && all.size() < 60 * 60 * 5) {
+    int crowded = -1;
+    long frames = 0;
+    while (run.levelLog->results.empty() && frames++ < 60 * 60 * 5) {
       sr::GameManager* gm = sr::GameManager::get();
       const bool playing = gm && gm->areWePlaying && !gm->levelDecided;
       const int phase = gm ? gm->currentPhaseIndex : -1;
-      const auto t0 = std::chrono::steady_clock::now();
+      if (factor > 1 && playing && phase == heaviestPhase && crowded != phase) {
+        Crowd(factor);
+        crowded = phase;
+      }
       run.Frame();
-      const double us =
-          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
       if (!playing) continue;
-      byPhase[phase].push_back(us);
-      all.push_back(us);
+      game[phase].Add(run.lastGameUs);
+      bot.Add(run.lastBotUs);
+      all.Add(run.lastGameUs);
     }
   }
-  auto mean = [](const std::vector<double>& v) {
-    double sum = 0;
-    for (double x : v) sum += x;
-    return v.empty() ? 0 : sum / static_cast<double>(v.size());
-  };
   int heaviest = -1;
-  for (const auto& [phase, v] : byPhase)
-    if (heaviest < 0 || mean(v) > mean(byPhase[heaviest])) heaviest = phase;
+  for (auto& [phase, s] : game)
+    if (heaviest < 0 || s.Mean() > game[heaviest].Mean()) heaviest = phase;
   if (heaviest < 0) return;
-  std::vector<double>& us = byPhase[heaviest];
-  std::sort(us.begin(), us.end());
-  state.counters["phase"] = heaviest;
-  state.counters["frames"] = static_cast<double>(us.size());
-  state.counters["median_us"] = us[us.size() / 2];
-  state.counters["p99_us"] = us[us.size() * 99 / 100];
-  state.counters["max_us"] = us.back();
-  std::sort(all.begin(), all.end());
-  state.counters["level_p99_us"] = all[all.size() * 99 / 100];
+  if (factor == 1) heaviestPhase = heaviest;
+  const int shown = factor > 1 ? heaviestPhase : heaviest;
+  Stats& us = game[shown];
+  state.counters["phase"] = shown;
+  state.counters["frames"] = static_cast<double>(us.v.size());
+  state.counters["game_median_us"] = us.At(0.5);
+  state.counters["game_p99_us"] = us.At(0.99);
+  state.counters["game_max_us"] = us.At(1.0);
+  state.counters["bot_median_us"] = bot.At(0.5);
+  state.counters["bot_p99_us"] = bot.At(0.99);
+  state.counters["level_game_p99_us"] = all.At(0.99);
 }
-BENCHMARK(BM_HeavyLevelFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HeavyLevelFrames)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
