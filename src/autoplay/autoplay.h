@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/core.h"
@@ -105,9 +106,14 @@ class AutoplayBot {
   void CheckPressed(double now);
   // The screen point of the lowest open web patch in view, if any.
   std::optional<Vec2> LowestOpenPatch(Camera& cam, float w, float h);
+  // A flying drone in view to web (leading it, two webs on their way at most), if any.
+  std::optional<Vec2> DroneToShoot(Camera& cam, float w, float h, int64_t frame, double now);
+  // A web switch in view that the bot has not flipped yet, if any (each is flipped once).
+  std::optional<Vec2> SwitchToFlip(Camera& cam, float w, float h);
   void Tap(Vec2 p);
   Input& input_;
   std::unordered_map<uint64_t, Seen> seen_;
+  std::unordered_set<uint64_t> flipped_;
   int64_t lastTapFrame_ = -1000;
   double lastButton_ = -1000;
   bool fingerDown_ = false;

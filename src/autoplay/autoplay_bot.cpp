@@ -85,6 +85,51 @@ std::optional<Vec2> AutoplayBot::LowestOpenPatch(Camera& cam, float w, float h) 
   return best;
 }
 
+namespace {
+bool InView(const Vec3& sp, float w, float h) {
+  return sp.z > 0 && sp.x >= 0.02f * w && sp.x <= 0.98f * w && sp.y >= 0.02f * h &&
+         sp.y <= 0.9f * h;
+}
+}  // namespace
+
+std::optional<Vec2> AutoplayBot::DroneToShoot(Camera& cam, float w, float h, int64_t frame,
+                                              double now) {
+  for (const WebTargetView& d : DronesInPlay()) {
+    const Vec3 sp = cam.WorldToScreenPoint(d.position);
+    if (!InView(sp, w, h)) continue;
+    const Vec2 p{sp.x, sp.y};
+    Seen& s = seen_[d.id];
+    if (s.frame >= 0 && frame - s.frame <= 3 && frame > s.frame)
+      s.velocity = (p - s.screen) * (60.0f / static_cast<float>(frame - s.frame));
+    else if (s.frame < 0 || frame - s.frame > 3)
+      s.velocity = {0, 0};
+    s.screen = p;
+    s.frame = frame;
+    s.websSent.erase(std::remove_if(s.websSent.begin(), s.websSent.end(),
+                                    [&](double t) { return now - t > webGraceSeconds * 0.5f; }),
+                     s.websSent.end());
+    if (s.websSent.size() >= 2) continue;
+    const Vec2 aim = p + s.velocity * (leadSeconds + std::max(0.0f, h - p.y) / webPixelsPerSecond);
+    if (input_.IsPointerOverUI(aim)) continue;
+    s.websSent.push_back(now);
+    return aim;
+  }
+  return std::nullopt;
+}
+
+std::optional<Vec2> AutoplayBot::SwitchToFlip(Camera& cam, float w, float h) {
+  for (const WebTargetView& t : WebSwitchesInPlay()) {
+    if (flipped_.count(t.id)) continue;
+    const Vec3 sp = cam.WorldToScreenPoint(t.position);
+    if (!InView(sp, w, h)) continue;
+    const Vec2 at{sp.x, sp.y};
+    if (input_.IsPointerOverUI(at)) continue;
+    flipped_.insert(t.id);
+    return at;
+  }
+  return std::nullopt;
+}
+
 void AutoplayBot::Observe() {
   const int64_t frame = input_.frameCount();
   const double now = Time::RealTime();
@@ -186,8 +231,17 @@ void AutoplayBot::Observe() {
     }
   }
   if (!best) {
-    // Nothing to catch: close the open holes a player sees, the lowest first.
-    if (const auto patch = LowestOpenPatch(*cam, w, h)) Tap(*patch);
+    // Nothing to catch: web the drones, close the open holes a player sees (the lowest
+    // first), then try each web switch once.
+    if (const auto drone = DroneToShoot(*cam, w, h, frame, now)) {
+      LogDebug("bot: tap at ({:.0f}, {:.0f}) for a drone", drone->x, drone->y);
+      Tap(*drone);
+    } else if (const auto patch = LowestOpenPatch(*cam, w, h)) {
+      Tap(*patch);
+    } else if (const auto lever = SwitchToFlip(*cam, w, h)) {
+      LogDebug("bot: tap at ({:.0f}, {:.0f}) for a web switch", lever->x, lever->y);
+      Tap(*lever);
+    }
     return;
   }
   if (input_.IsPointerOverUI(bestAim)) return;

@@ -6,7 +6,9 @@
 #include "economy/economy.h"
 #include "flow/flow.h"
 #include "hazards/drone_spawner.h"
+#include "hazards/hazards.h"
 #include "objects/objects.h"
+#include "platform/log/log.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/tween/tween.h"
@@ -153,6 +155,16 @@ void DroneController::CountDown() {
   if (counted_) return;
   counted_ = true;
   if (DroneSpawner* s = droneSpawner.Get()) s->DroneDown();
+}
+
+std::vector<WebTargetView> DronesInPlay() {
+  std::vector<DroneController*> drones;
+  FindObjectsOfType(drones);
+  std::vector<WebTargetView> out;
+  for (DroneController* d : drones)
+    if (!d->isBeingDestroyed && d->gameObject().activeInHierarchy())
+      out.push_back({d->serial(), d->transform().position()});
+  return out;
 }
 
 }  // namespace sr

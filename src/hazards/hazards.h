@@ -43,4 +43,15 @@ struct ArmedBombView {
 };
 std::vector<ArmedBombView> ArmedBombsInPlay();
 
+// What a player sees of the drones and web switches in play: where each one is, and an id
+// that stays the same while it lives.
+struct WebTargetView {
+  uint64_t id = 0;
+  Vec3 position;
+};
+// Drones flying (not yet downed).
+std::vector<WebTargetView> DronesInPlay();
+// The colliders that flip a switch, an elevator or a traffic light.
+std::vector<WebTargetView> WebSwitchesInPlay();
+
 }  // namespace sr

@@ -1,5 +1,7 @@
 #include "hazards/trap.h"
 
+#include "hazards/hazards.h"
+
 #include <algorithm>
 
 #include "platform/render/render.h"
@@ -54,6 +56,16 @@ void CrossLightActivator::DOEffect() {
 
 void TrapTrigger::ActivateTrap() {
   if (Trap* t = triggeringTrap.Get()) t->ActivatePush();
+}
+
+std::vector<WebTargetView> WebSwitchesInPlay() {
+  std::vector<TrapTrigger*> triggers;
+  FindObjectsOfType(triggers);
+  std::vector<WebTargetView> out;
+  for (TrapTrigger* t : triggers)
+    if (t->triggeringTrap && t->gameObject().activeInHierarchy())
+      out.push_back({t->serial(), t->transform().position()});
+  return out;
 }
 
 }  // namespace sr

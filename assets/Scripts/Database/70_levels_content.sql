@@ -46,4 +46,12 @@ INSERT INTO "Level" (composition, isNightLevel, completionReward, type, turboWeb
   ('Wires1,c1,2',          '0',   620, '',        0, 0),
   ('Bomb1,c3,Wires1',      '1',   640, '',        1, 0),
   ('1,Blast1',             '0',   660, '',        0, 0),
-  ('Tip1,c1,Train1',       '0',   680, '',        1, 1);
+  ('Tip1,c1,Train1',       '0',   680, '',        1, 1),
+  ('Drone1,2',             '0',   700, '',        0, 0),
+  ('Animals1,3',           '0',   720, '',        0, 0),
+  ('Ambulance1,c1,1',      '0',   740, '',        0, 0),
+  ('Jail1,2',              '0',   760, '',        0, 0),
+  ('Escape1,c2,4',         '0',   780, '',        1, 0),
+  ('Lift1,5',              '0',   800, '',        1, 1),
+  ('Drone2,c3,Animals1',   '1',   820, '',        1, 1),
+  ('Escape1,Ambulance1,c1,Jail1', '0,1', 840, '', 1, 1);
