@@ -35,6 +35,7 @@ void AmbulanceController::FixedUpdate() {
   if (const HookingObject* h = rb->gameObject().GetComponent<HookingObject>(); h && h->isSaved)
     return;
   GameManager* gm = GameManager::get();
+  rb->WakeUp();  // a resting stretcher must feel the push
   if (gm && gm->areWePlaying) {
     rb->AddForce(Vec3(forceCompensation, 0, 0));
   } else {

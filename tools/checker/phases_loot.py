@@ -211,7 +211,7 @@ def phase_ambulance1():
                                 "period": 0.3})
     stretcher = {"name": "Stretcher", "layer": OBJECT_LAYER, "position": [0.3, 0.32, 0],
                  "components": [
-                     {"type": "Rigidbody", "isKinematic": True, "mass": 1, "drag": 0.3,
+                     {"type": "Rigidbody", "isKinematic": True, "mass": 1, "drag": 2.5,
                       "freezeRotationX": True, "freezeRotationY": True,
                       "freezeRotationZ": True},
                      {"type": "BoxCollider", "size": [1.0, 0.3, 0.45], "center": [0, 0.05, 0]},
@@ -224,7 +224,7 @@ def phase_ambulance1():
                                   mesh="Sphere")]}
     ambulance = {"name": "Ambulance", "position": [-1.7, 0, 0],
                  "components": [{"type": "AmbulanceController", "timeBeforeOpenDoors": 1.0,
-                                 "strecher": amb + "/Stretcher", "forceCompensation": 6}],
+                                 "strecher": amb + "/Stretcher", "forceCompensation": 34}],
                  "children": [box("Body", [0, 0.7, 0.1], [1.6, 1.1, 0.9], "#FAFAFA"),
                               box("Cross", [0, 0.8, -0.36], [0.3, 0.1, 0.01], "#E53935"),
                               box("Cross2", [0, 0.8, -0.36], [0.1, 0.3, 0.01], "#E53935"),
