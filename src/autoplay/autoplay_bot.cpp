@@ -4,6 +4,7 @@
 #include "autoplay/autoplay.h"
 #include "hazards/hazards.h"
 #include "objects/objects.h"
+#include "platform/anim/anim.h"
 #include "platform/core/core.h"
 #include "platform/log/log.h"
 #include "platform/render/render.h"
@@ -19,6 +20,29 @@ void AutoplayBot::Tap(Vec2 p) {
 }
 
 namespace {
+// The middle of what is drawn of an object, where a player taps: a person's figure (a
+// person's origin is at the feet), else its meshes; the origin when nothing is drawn.
+Vec3 BodyCentre(HookingObject& o) {
+  GameObject& g = o.gameObject();
+  if (Figure* f = g.GetComponentInChildren<Figure>()) return f->bounds().center;
+  std::vector<MeshRenderer*> meshes;
+  g.GetComponentsInChildren(meshes);
+  bool any = false;
+  Bounds b;
+  for (MeshRenderer* m : meshes) {
+    if (!m->enabled()) continue;
+    const Bounds mb = m->bounds();
+    if (!any) {
+      b = mb;
+      any = true;
+    } else {
+      b.Encapsulate(mb.min());
+      b.Encapsulate(mb.max());
+    }
+  }
+  return any ? b.center : o.transform().position();
+}
+
 // A button as a player sees it: pressable, with a rect on screen.
 bool Shown(Button& b, Rect& r) {
   if (!b.IsInteractable()) return false;
@@ -192,7 +216,7 @@ void AutoplayBot::Observe() {
   for (HookingObject* o : objects) {
     if (!o->objectActivated || o->isSaved || o->ignoreHooks || o->isTemplate) continue;
     if (!bombPartAllowed(o->transform().position())) continue;
-    const Vec3 sp = cam->WorldToScreenPoint(o->transform().position());
+    const Vec3 sp = cam->WorldToScreenPoint(BodyCentre(*o));
     if (sp.z <= 0) continue;
     const Vec2 p{sp.x, sp.y};
     Seen& s = seen_[o->serial()];
