@@ -72,12 +72,11 @@ CurrencyManager::BurstPlan CurrencyManager::PlanBurst(float coins, float divisor
     plan.total = plan.coinCount;
     return plan;
   }
-  // The whole amount, spread over the coins (the label the player sees is what is paid).
-  plan.total = static_cast<int>(std::floor(coins + 1e-4f));
-  const int base = plan.total / plan.coinCount;
-  const int extra = plan.total % plan.coinCount;
-  plan.values.resize(plan.coinCount);
-  for (int i = 0; i < plan.coinCount; ++i) plan.values[i] = base + (i < extra ? 1 : 0);
+  // Each coin is worth the divisor in whole coins: 5 at divisor 2 make three coins of 2. A
+  // divisor below 1 would make coins worth nothing; they are worth 1.
+  const int worth = std::max(1, static_cast<int>(divisor));
+  plan.values.assign(plan.coinCount, worth);
+  plan.total = plan.coinCount * worth;
   return plan;
 }
 

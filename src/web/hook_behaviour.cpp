@@ -542,10 +542,6 @@ bool HookBehaviour::IsStuck() const {
   return hasImpacted && !broken && (stuckToScenery_ || (attachedObject && activeJoint));
 }
 
-bool HookBehaviour::IsSpent() const {
-  return hasImpacted && (broken || stuckToScenery_ || trapped_ || !activeJoint);
-}
-
 // ---- bending and explosions
 
 bool HookBehaviour::IsOwnCollider(const Collider& c) const {

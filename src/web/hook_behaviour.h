@@ -139,9 +139,6 @@ class HookBehaviour : public WebHook {
 
   // True while this web holds weight on an object (stuck, joint alive, not broken).
   bool IsHolding() const;
-  // True once the web can be cleared without changing the game: it retracts, stuck to
-  // scenery, hit a trap, broke, or its joint is gone.
-  bool IsSpent() const;
   // True while the end sticks to something (an object it holds, or scenery): the splat shows.
   bool IsStuck() const;
 

@@ -209,18 +209,13 @@ void ShooterManager::ThrowNewHook(bool isContinuous) {
 
 void ShooterManager::TrimPacks() {
   std::erase_if(livePacks_, [](const Ref<HookPack>& p) { return !p; });
-  // Oldest first: a spent web goes, or a web its object can spare (the rest still hold it).
+  // Oldest first, and only a pack whose web holds nothing (broken, trapped, let go): a web
+  // that holds weight or is stuck to scenery stays until the level ends.
   while (static_cast<int>(livePacks_.size()) > kMaxLivePacks) {
     auto victim = livePacks_.end();
     for (auto it = livePacks_.begin(); it != livePacks_.end(); ++it) {
       HookBehaviour* hook = (*it)->hook.Get();
-      if (!hook || hook->IsSpent()) {
-        victim = it;
-        break;
-      }
-      HookingObject* o = hook->attachedObject.Get();
-      if (hook->IsHolding() && o && o->supportedWeight - 10 >= o->objectWeight) {
-        hook->ReleaseQuietly();
+      if (!hook || (hook->hasImpacted && !hook->IsStuck())) {
         victim = it;
         break;
       }

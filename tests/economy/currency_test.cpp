@@ -12,8 +12,10 @@ TEST(CoinBurstPlan, CoinsAndValues) {
     bool ignore;
     int count, total;
   } cases[] = {
-      {5, 2, true, 3, 5},     {5, 2, false, 3, 3}, {15, 2, true, 8, 15}, {20, 2, false, 10, 10},
-      {20, 1, false, 20, 20}, {0, 2, true, 0, 0},  {4, 0, false, 4, 4},  {2.5f, 0.5f, true, 5, 2},
+      // With ignoreDivisor each coin is worth the divisor: 5 at 2 are three coins of 2.
+      {5, 2, true, 3, 6},     {5, 2, false, 3, 3},      {15, 2, true, 8, 16},
+      {20, 2, false, 10, 10}, {20, 1, false, 20, 20},   {0, 2, true, 0, 0},
+      {4, 0, false, 4, 4},    {2.5f, 0.5f, true, 5, 5}, {7, 3, true, 3, 9},
   };
   for (const Case& c : cases) {
     auto plan = CurrencyManager::PlanBurst(c.coins, c.divisor, c.ignore);
@@ -58,14 +60,14 @@ TEST_F(CurrencyTest, FiveCoinsAtDivisorTwo) {
   EXPECT_EQ(currency->coinsIngame.size(), 1u);  // coin 0 at once, then one per frame
   ASSERT_TRUE(UntilPaid());
   EXPECT_EQ(currency->coinsIngame.size(), 3u);
-  EXPECT_EQ(currency->currentCoins(), start + 5);
+  EXPECT_EQ(currency->currentCoins(), start + 6);  // 2.5 coins: three of 2
   Burst(5, false);
   ASSERT_TRUE(UntilPaid());
   EXPECT_EQ(currency->coinsIngame.size(), 6u);
-  EXPECT_EQ(currency->currentCoins(), start + 8);
-  EXPECT_EQ(currency->earnedCoinsThisLevel, 8);
-  EXPECT_EQ(gm->totalEarnedPerPhase, 8);
-  EXPECT_EQ(db->coins().amount, start + 8);  // in the record, written later
+  EXPECT_EQ(currency->currentCoins(), start + 9);
+  EXPECT_EQ(currency->earnedCoinsThisLevel, 9);
+  EXPECT_EQ(gm->totalEarnedPerPhase, 9);
+  EXPECT_EQ(db->coins().amount, start + 9);  // in the record, written later
 }
 
 TEST_F(CurrencyTest, CoinsFlyToTheCounterBeforePaying) {
@@ -128,7 +130,7 @@ TEST_F(CurrencyTest, CoinThatCannotArrivePaysAfterTwoSeconds) {
   EXPECT_EQ(currency->currentCoins(), start + 1);
 }
 
-TEST_F(CurrencyTest, CoinPickPaysOncePerPickToABodyAndHides) {
+TEST_F(CurrencyTest, CoinPickPaysEveryBodyThatTouchesItAndStays) {
   LoadGame();
   GameObject& floor = CreateGameObject("Floor");
   floor.transform().SetPosition({0, -1.5f, 0});
@@ -141,17 +143,19 @@ TEST_F(CurrencyTest, CoinPickPaysOncePerPickToABodyAndHides) {
   const int start = currency->currentCoins();
   Frames(10);
   EXPECT_EQ(currency->currentCoins(), start);
-  // Two bodies fall through it in the same step.
-  for (float x : {-0.1f, 0.1f}) {
+  // A ball falls through it, then another: each touch pays, and the coin stays.
+  for (int i = 1; i <= 2; ++i) {
     GameObject& b = CreateGameObject("Ball");
-    b.transform().SetPosition({x, 0.5f, 0});
+    b.transform().SetPosition({0, 0.5f, 0});
     b.AddComponent<Rigidbody>();
     b.AddComponent<SphereCollider>().SetRadius(0.2f);
+    Frames(60);
+    Destroy(&b);
+    Frames(1);
+    EXPECT_EQ(currency->currentCoins(), start + i);
+    EXPECT_TRUE(coin.activeSelf());
   }
-  Frames(60);
-  EXPECT_EQ(currency->currentCoins(), start + 1);
-  EXPECT_FALSE(coin.activeSelf());
-  ASSERT_EQ(screens->labels.size(), 1u);
+  ASSERT_EQ(screens->labels.size(), 2u);
   EXPECT_EQ(screens->labels[0], std::make_pair(1, true));
 }
 

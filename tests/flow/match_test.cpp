@@ -163,6 +163,46 @@ TEST_F(MatchTest, LostLevelKeepsTheCountersAndLosesTheKeys) {
   EXPECT_EQ(GameManager::get()->currentLevelIndex, 1);
 }
 
+// What the people and vehicles of a phase hear from the match.
+class HeardCharacter : public LevelCharacter {
+ public:
+  std::vector<std::string> heard;
+  void OnPhaseOver() override { heard.push_back("PhaseOver"); }
+  void ShowFinalCharacterParticles() override { heard.push_back("FinalParticles"); }
+  void OnGameLost() override { heard.push_back("GameLost"); }
+};
+class HeardVehicle : public LevelVehicle {
+ public:
+  int phaseOver = 0;
+  void OnPhaseOver() override { ++phaseOver; }
+};
+
+TEST_F(MatchTest, PeopleAndVehiclesHearTheEndsOfPhaseAndLevel) {
+  struct Case {
+    bool win;
+    std::vector<std::string> heard;
+    int vehicle;
+  } cases[] = {{true, {"PhaseOver", "FinalParticles"}, 1}, {false, {"GameLost"}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.win ? "won" : "lost");
+    Play("A");
+    LevelView& phase = *gm->currentPhase;
+    GameObject& person = CreateGameObject("Person");
+    person.transform().SetParent(&phase.transform());
+    auto& heard = person.AddComponent<HeardCharacter>();
+    phase.levelCharacters.emplace_back(&heard);
+    GameObject& car = CreateGameObject("Car");
+    car.transform().SetParent(&phase.transform());
+    auto& vehicle = car.AddComponent<HeardVehicle>();
+    if (c.win)
+      gm->EndPhase(false);  // the last phase: the level is won
+    else
+      gm->EndGame(false);
+    EXPECT_EQ(heard.heard, c.heard);
+    EXPECT_EQ(vehicle.phaseOver, c.vehicle);
+  }
+}
+
 TEST_F(MatchTest, WonLevelPulsesFailureAndAdvancesTheCounters) {
   Play("A");
   gm->EndPhase(false);

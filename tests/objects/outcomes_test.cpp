@@ -85,7 +85,8 @@ TEST_F(ObjectsTest, BadPersonIsCocoonedAndPaysFifteenOnce) {
   Web(p);  // later webs change nothing
   EXPECT_EQ(screens->cocoons, (std::vector<int>{0, 1, 2}));
   UntilCoinsPaid(*engine, *currency);
-  EXPECT_EQ(currency->currentCoins(), start + 15);  // the label is what the player gets
+  // 15 at two coins per physical coin: eight coins, each worth the divisor.
+  EXPECT_EQ(currency->currentCoins(), start + 16);
   EXPECT_EQ(gm->securedObjects, 1);
 }
 
@@ -217,6 +218,31 @@ TEST_F(ObjectsTest, ForcedWinHappensOnce) {
   size_t phaseEvents = 0;
   for (auto& e : fakes.analytics->events) phaseEvents += e.name.rfind("PhaseComplete:", 0) == 0;
   EXPECT_EQ(phaseEvents, 1u);
+}
+
+// A boss pays by "Boss_Coins_Multiplier", a candy by "Candy_Coins_Multiplier" (also a candy
+// boss), anything else plainly.
+TEST_F(ObjectsTest, BossAndCandyCoinsAreMultiplied) {
+  LoadGame();
+  ASSERT_FLOAT_EQ(currency->fallingCounsAmountDivisor, 2);
+  db->SetRemoteSetting(keys::BossCoinsMultiplier, "3");
+  db->SetRemoteSetting(keys::CandyCoinsMultiplier, "2");
+  struct Case {
+    bool boss, candy;
+    int paid;  // 10 coins times the multiplier, one coin per two
+  } cases[] = {{false, false, 5}, {true, false, 15}, {false, true, 10}, {true, true, 10}};
+  for (const Case& c : cases) {
+    HookingObject& o = MakeObject("Box", {0, 0, 0});
+    o.isBoss = c.boss;
+    o.isCandy = c.candy;
+    const int start = currency->currentCoins();
+    o.MakeCoins(10);
+    UntilCoinsPaid(*engine, *currency);
+    EXPECT_EQ(currency->currentCoins() - start, c.paid)
+        << "boss " << c.boss << " candy " << c.candy;
+    Destroy(&o.gameObject());
+    Frames(1);
+  }
 }
 
 TEST_F(ObjectsTest, CoinMultipliersFromRemoteText) {

@@ -128,6 +128,32 @@ TEST_F(AimTest, DirectedWebsPassWallsUndirectedStopAtStopsRope) {
   EXPECT_NEAR(h->transform().position().y, 1.65f, 0.05f);
 }
 
+// A directed web passes other objects on its way to its target, but sticks to a hard-to-lift
+// object in between (unless that is scenery).
+TEST_F(AimTest, ADirectedWebSticksToAHardToLiftObjectOnItsWay) {
+  struct Case {
+    const char* name;
+    bool hardToLift, scenario, stopsThere;
+  } cases[] = {{"plain", false, false, false},
+               {"hard to lift", true, false, true},
+               {"hard-to-lift scenery", true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartLevel("W");
+    const Vec3 origin = ToWorld(Top(0.25f));
+    HookingObject& between = MakeObject("Between", {origin.x, 1.4f, 0});
+    between.hardToLiftObject = c.hardToLift;
+    between.isScenarioObject = c.scenario;
+    HookingObject& target = MakeObject("Target", {origin.x, 0.4f, 0});
+    Aim(target);
+    if (shooter->throwCount % 2 != 0) ++shooter->throwCount;  // the top-left origin
+    HookBehaviour* h = TapAt({origin.x, 0.4f, 0});
+    ASSERT_TRUE(h->nextHookIsDirected);
+    ASSERT_TRUE(UntilImpact(h));
+    EXPECT_EQ(h->attachedObject.Get(), c.stopsThere ? &between : &target);
+  }
+}
+
 TEST_F(AimTest, UndirectedWebsPassObjectsFarFromTheAimAndPeopleNotPickable) {
   StartLevel("W");
   const Vec3 origin = ToWorld(Top(0.25f));

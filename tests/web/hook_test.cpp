@@ -90,6 +90,55 @@ TEST_F(HookTest, AThirdWebOnlyAddsWeight) {
   EXPECT_EQ(o.supportedWeight, 30);
 }
 
+// Each new web gives the older webs on the object their grace again: three webs 0.25 s apart
+// hold a weight-30 object, where the first alone would snap 0.35 s after it landed.
+TEST_F(HookTest, ANewWebRestartsTheOlderWebsGrace) {
+  StartLevel("W");
+  HookingObject& o = MakeObject("Crate", Below(0.8f), 30, true, "Pickable", true);
+  std::vector<HookBehaviour*> webs;
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) GameSeconds(0.25f);
+    webs.push_back(ThrowLeft(o.transform().position()));
+  }
+  for (HookBehaviour* h : webs) ASSERT_TRUE(UntilImpact(h));
+  EXPECT_TRUE(o.isSaved);
+  EXPECT_EQ(o.supportedWeight, 30);
+  GameSeconds(1);
+  for (HookBehaviour* h : webs) EXPECT_FALSE(h->broken);
+}
+
+// The retract amount comes from the caught object, each later rule winning: hard to lift
+// 0.15, hardPullWhenHooked 0.1, a pullingForce of its own.
+TEST_F(HookTest, TheCaughtObjectOverridesTheRetract) {
+  struct Case {
+    bool hardToLift, hardPull;
+    float pulling, retract;
+  } cases[] = {{true, false, 0, 0.15f},
+               {false, true, 0, 0.1f},
+               {true, true, 0, 0.1f},
+               {true, true, 0.3f, 0.3f},
+               {false, false, 0.25f, 0.25f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.retract);
+    StartLevel("W");
+    HookingObject& o = MakeObject("Crate", Below(0.6f), 10);  // one web holds it
+    o.hardToLiftObject = c.hardToLift;
+    o.hardPullWhenHooked = c.hardPull;
+    o.pullingForce = c.pulling;
+    HookBehaviour* h = Catch(o);
+    EXPECT_FLOAT_EQ(h->retractForce, c.retract);
+    const float d = Vec3::Distance(ToWorld(Top(0.25f)), h->transform().position());
+    EXPECT_NEAR(ViewJoint(h->activeJoint).limit, d - c.retract, 0.02f);
+  }
+  // A person is pulled only with hardPullWhenHooked.
+  StartLevel("W");
+  HookingObject& person = MakePerson("P", Below(0.8f));
+  person.hardPullWhenHooked = true;
+  HookBehaviour* h = Catch(person);
+  const float d = Vec3::Distance(ToWorld(Top(0.25f)), h->transform().position());
+  EXPECT_NEAR(ViewJoint(h->activeJoint).limit, d - 0.1f, 0.02f);
+}
+
 TEST_F(HookTest, SuperBossWebsWaitLongAndDoNotFlash) {
   StartLevel("SB");
   HookingObject& o = MakeObject("Boss", Below(0.8f), 20, true, "Pickable", true);

@@ -230,6 +230,46 @@ TEST_F(WebTest, IdleHintAfterFiveSecondsHiddenByATouch) {
   EXPECT_EQ(listener->Count("HideAfk"), 1);
 }
 
+// The cap on live packs drops only packs whose web holds nothing: a web its object could
+// spare and a web stuck to scenery stay through a long stream of webs that snap.
+TEST_F(WebTest, TheTurboCapDropsOnlyPacksThatHoldNothing) {
+  StartLevel("W");
+  const Vec3 left = ToWorld(Top(0.25f)), right = ToWorld(Top(0.75f));
+  HookingObject& held = MakeObject("Held", {left.x, 0.8f, 0}, 20);
+  std::vector<Ref<HookPack>> kept;
+  for (int i = 0; i < 3; ++i) {
+    if (shooter->throwCount % 2 != 0) ++shooter->throwCount;
+    HookBehaviour* h = Throw(held.transform().position());
+    ASSERT_TRUE(UntilImpact(h));
+    kept.emplace_back(h->pack);
+  }
+  ASSERT_EQ(held.supportedWeight, 30);
+  MakeBox("Wall", {right.x, 1.6f, 0}, {1, 0.1f, 1}, false, "StopsRope", false);
+  if (shooter->throwCount % 2 == 0) ++shooter->throwCount;
+  HookBehaviour* wallWeb = Throw({right.x, 0.3f, 0});
+  ASSERT_TRUE(UntilImpact(wallWeb));
+  ASSERT_TRUE(wallWeb->IsStuck());
+  kept.emplace_back(wallWeb->pack);
+
+  // Short bursts of webs at an object far too heavy: each burst snaps before the next (a
+  // held stream would keep restarting their grace). Far more webs than the cap.
+  HookingObject& heavy = MakeObject("Heavy", {(left.x + right.x) * 0.5f, 0.2f, 0}, 1000);
+  const Vec2 at = ToScreen(heavy.transform().position());
+  for (int burst = 0; burst < 30; ++burst) {
+    shooter->AddTurboTime();
+    input.PointerDown(0, at);
+    Seconds(0.15f);
+    input.PointerUp(0, at);
+    Seconds(0.8f);
+  }
+  EXPECT_GT(shooter->throwCount, 2 * ShooterManager::kMaxLivePacks);
+  EXPECT_LE(static_cast<int>(Packs().size()), ShooterManager::kMaxLivePacks + 1);
+  for (const Ref<HookPack>& p : kept) EXPECT_TRUE(p) << "a pack that holds was dropped";
+  EXPECT_EQ(held.supportedWeight, 30);
+  EXPECT_EQ(held.activeHooks.size(), 3u);
+  EXPECT_TRUE(wallWeb->IsStuck());
+}
+
 TEST_F(WebTest, ALongTurboStreamKeepsThePackCountCapped) {
   StartLevel("W");
   shooter->AddTurboTime();
