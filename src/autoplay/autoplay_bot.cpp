@@ -243,7 +243,8 @@ void AutoplayBot::Observe() {
     // Lead by the web's flight from the top edge (a player learns how fast webs fly).
     const float flight = leadSeconds + std::max(0.0f, h - p.y) / webPixelsPerSecond;
     const Vec2 aim = p + s.velocity * flight;
-    if (aim.x < 0.02f * w || aim.x > 0.98f * w || aim.y < 0.02f * h || aim.y > 0.97f * h) continue;
+    if (aim.x < 0.02f * w || aim.x > 0.98f * w || aim.y < 0.02f * h || aim.y > 0.89f * h)
+      continue;  // a touch in the top tenth throws nothing
     // People first (a web aimed near one goes to them anyway), then the lowest: it is the
     // nearest to being lost.
     const bool person = o->gameObject().CompareTag("Character");

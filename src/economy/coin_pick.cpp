@@ -20,11 +20,10 @@ bool CoinPick::MayCollect(Collider& other) {
 }
 
 void CoinPick::OnTriggerEnter(Collider& other) {
-  if (picked || !MayCollect(other)) return;
-  picked = true;  // once per coin, even when two bodies arrive in the same step
+  if (!MayCollect(other)) return;
+  // A loose coin stays where it lies and pays every body that touches it, each time.
   ShowFloatingScore(transform().position(), 1, true);
   if (CurrencyManager* cm = CurrencyManager::get()) cm->AddCoins(1, true);
-  gameObject().SetActive(false);
 }
 
 }  // namespace sr

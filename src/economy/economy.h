@@ -147,7 +147,6 @@ class CurrencyManager : public Component {
 class CoinPick : public Component {
  public:
   Ref<Rigidbody> rBody;
-  bool picked = false;
 
   void Awake() override;
   void FixedUpdate() override;

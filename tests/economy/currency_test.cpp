@@ -130,7 +130,7 @@ TEST_F(CurrencyTest, CoinThatCannotArrivePaysAfterTwoSeconds) {
   EXPECT_EQ(currency->currentCoins(), start + 1);
 }
 
-TEST_F(CurrencyTest, CoinPickPaysOncePerPickToABodyAndHides) {
+TEST_F(CurrencyTest, CoinPickPaysEveryBodyThatTouchesItAndStays) {
   LoadGame();
   GameObject& floor = CreateGameObject("Floor");
   floor.transform().SetPosition({0, -1.5f, 0});
@@ -143,17 +143,19 @@ TEST_F(CurrencyTest, CoinPickPaysOncePerPickToABodyAndHides) {
   const int start = currency->currentCoins();
   Frames(10);
   EXPECT_EQ(currency->currentCoins(), start);
-  // Two bodies fall through it in the same step.
-  for (float x : {-0.1f, 0.1f}) {
+  // A ball falls through it, then another: each touch pays, and the coin stays.
+  for (int i = 1; i <= 2; ++i) {
     GameObject& b = CreateGameObject("Ball");
-    b.transform().SetPosition({x, 0.5f, 0});
+    b.transform().SetPosition({0, 0.5f, 0});
     b.AddComponent<Rigidbody>();
     b.AddComponent<SphereCollider>().SetRadius(0.2f);
+    Frames(60);
+    Destroy(&b);
+    Frames(1);
+    EXPECT_EQ(currency->currentCoins(), start + i);
+    EXPECT_TRUE(coin.activeSelf());
   }
-  Frames(60);
-  EXPECT_EQ(currency->currentCoins(), start + 1);
-  EXPECT_FALSE(coin.activeSelf());
-  ASSERT_EQ(screens->labels.size(), 1u);
+  ASSERT_EQ(screens->labels.size(), 2u);
   EXPECT_EQ(screens->labels[0], std::make_pair(1, true));
 }
 
