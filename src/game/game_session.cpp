@@ -4,6 +4,7 @@
 #include <system_error>
 #include <thread>
 
+#include "challenges/challenges.h"
 #include "characters/characters.h"
 #include "data/data.h"
 #include "economy/economy.h"
@@ -72,6 +73,7 @@ void RegisterGameComponents(ComponentRegistry& r) {
   RegisterServicesComponents(r);
   RegisterResultsComponents(r);
   RegisterScreensComponents(r);
+  RegisterChallengesComponents(r);
 }
 
 namespace {

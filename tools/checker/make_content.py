@@ -336,7 +336,8 @@ def game_scene():
         # The main screen with the results panel on its canvas.
         {"template": "UI_Main",
          "components": [{"type": "UIManager", "winResults": "UI_Main/Results_WinPanel",
-                         "settingsScreen": "UI_Settings/Panel"}],
+                         "settingsScreen": "UI_Settings/Panel",
+                         "challengesScreen": "UI_Challenges/Panel"}],
          "children": [{"template": "Results_WinPanel", "components": [
              {"type": "WinResults", "coinCounter": "UI_Main/HUD/CoinsPill/CoinsText",
               "onNextGame": [{"target": "UI_Main", "component": "UIManager",
@@ -345,6 +346,7 @@ def game_scene():
         # rating prompt (modal over the landing screen).
         {"template": "UI_Tutorial"},
         {"template": "UI_Settings"},
+        {"template": "UI_Challenges"},  # the daily-challenge track, its results and HUDs
         {"template": "UI_Rate", "components": [
             {"type": "RateGame", "hideWhileOpen": "UI_Main/Landing"}]},
         # Last: it loads the level when it wakes, after everything it talks to.
@@ -501,26 +503,11 @@ def main():
                        [person("P1", 0.0, 9.5, 2)], ambientType="PARK", comments="link: coins"))
     P.append(connector(3, [crate("Crate", 0.0, 10.0, size=0.8)], ambientType="BEACH",
                        connectorCanEndByLiftingObjects=True, comments="link: lift the crate"))
-    # Daily challenges: one phase each, named as the "DailyChallenge" rows' levelName.
-    ambients = ["CITY", "PARK", "BEACH"]
-    for n in range(1, 10):
-        zone = (n - 1) // 3
-        kind = (n - 1) % 3
-        amb = ambients[zone]
-        if kind == 0:  # save everyone
-            objs = [person("P%d" % i, -1.2 + i * 1.2, 9.5 + i * 0.8, i, after=i > 0)
-                    for i in range(2 + zone)]
-        elif kind == 1:  # hit every target
-            objs = [crate("Crate%d" % i, -1.0 + i * 2.0, 10.0 + i, size=0.7) for i in range(2)]
-            objs.append(person("P1", 0.0, 11.0 + zone, zone, after=True))
-        else:  # carry the heavy one
-            objs = [person("Heavy", 0.0, 9.5, 3, weight=30)]
-            objs += [coin("Coin%d" % i, 0.0, 4.0 + i * 0.7) for i in range(2 + zone)]
-        P.append(phase("Challenge%d" % n, amb, objs, comments="daily challenge %d" % n))
     for p in P:
         write(p)
     __import__("phases_objects").main()  # items, special objects and their phases
     __import__("phases_holes").main()  # holes, patches and bombs
+    __import__("phases_challenges").main()  # the daily challenges and their rules
 
 
 if __name__ == "__main__":

@@ -11,12 +11,12 @@ INSERT INTO "Prize" (prizeContent, prizeContentAfterLoop) VALUES
 -- unlocked and zone 0 is the active bundle. levelName is the phase a challenge
 -- plays ("Challenge1" is template "Phase_Challenge1").
 INSERT INTO "DailyChallenge" (zone, levelName, description, reward, rewardDescription, isCompleted, isLocked, isActiveChallenge, waitingForUnlock, defaultReward) VALUES
-  (0, 'Challenge1', 'Save everyone before the time runs out', '300',              'Coins', 0, 0, 1, 0, '100'),
-  (0, 'Challenge2', 'Hit every target',                       'Web_Fire,300',     'Web skin', 0, 1, 1, 0, '100'),
-  (0, 'Challenge3', 'Carry the car as far as you can',        '500',              'Coins', 0, 1, 1, 0, '150'),
-  (1, 'Challenge4', 'Save everyone before the time runs out', '400',              'Coins', 0, 0, 0, 0, '150'),
-  (1, 'Challenge5', 'Hit every target',                       'HERO_Robot,500',   'Hero skin', 0, 1, 0, 0, '150'),
-  (1, 'Challenge6', 'Carry the car as far as you can',        '600',              'Coins', 0, 1, 0, 0, '200'),
-  (2, 'Challenge7', 'Save everyone before the time runs out', '500',              'Coins', 0, 0, 0, 0, '200'),
-  (2, 'Challenge8', 'Hit every target',                       'Web_Neon,700',     'Web skin', 0, 1, 0, 0, '200'),
-  (2, 'Challenge9', 'Carry the car as far as you can',        'HERO_Samurai,800', 'Hero skin', 0, 1, 0, 0, '250');
+  (0, 'Challenge1', 'Keep everyone safe until the clock runs out', '300',              'Coins', 0, 0, 1, 0, '100'),
+  (0, 'Challenge2', 'Web every criminal within 5 seconds',     'Web_Fire,300',     'Web skin', 0, 1, 1, 0, '100'),
+  (0, 'Challenge3', 'Hold them up: never let them land',       '500',              'Coins', 0, 1, 1, 0, '150'),
+  (1, 'Challenge4', 'Keep everyone safe until the clock runs out', '400',              'Coins', 0, 0, 0, 0, '150'),
+  (1, 'Challenge5', 'Web every criminal within 5 seconds',     'HERO_Robot,500',   'Hero skin', 0, 1, 0, 0, '150'),
+  (1, 'Challenge6', 'Hold them up: never let them land',       '600',              'Coins', 0, 1, 0, 0, '200'),
+  (2, 'Challenge7', 'Keep everyone safe until the clock runs out', '500',              'Coins', 0, 0, 0, 0, '200'),
+  (2, 'Challenge8', 'Web every criminal within 5 seconds',     'Web_Neon,700',     'Web skin', 0, 1, 0, 0, '200'),
+  (2, 'Challenge9', 'Hold them up: never let them land',       'HERO_Samurai,800', 'Hero skin', 0, 1, 0, 0, '250');
