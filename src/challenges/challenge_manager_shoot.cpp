@@ -71,9 +71,12 @@ Sequence ChallengeManagerShoot::Clock() {
   counterActive = true;
   while (counterActive && currentTime <= maxTime) {
     if (auto* hud = ShootChallengeHudManager::get()) hud->UpdateCurrentCounter(currentTime);
+    // The clock grows by the game time that really passed: a wait ends on a frame, so
+    // counting deltaTime per wait would run the clock slow.
+    const double from = Time::GameTime();
     co_await WaitSeconds(deltaTime);
     if (!counterActive) break;
-    currentTime += deltaTime;
+    currentTime += static_cast<float>(Time::GameTime() - from);
   }
   if (auto* hud = ShootChallengeHudManager::get())
     hud->UpdateCurrentCounter(std::min(currentTime, maxTime));
