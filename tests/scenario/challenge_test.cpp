@@ -4,12 +4,15 @@
 // and goes back to the track, and the next challenge unlocks a day later.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "challenges/challenges.h"
 #include "data/data.h"
 #include "flow/flow.h"
 #include "game_run.h"
 #include "objects/objects.h"
 #include "platform/prefs/prefs.h"
+#include "services/services.h"
 
 namespace sr {
 namespace {
@@ -23,12 +26,24 @@ class ChallengeTrack : public GameRun {
     GameOptions o;
     o.startLevel = 6;  // past "Challenge_Start_Level"
     o.services.adPolicy = AdPolicy::Watch;
+    // The remote feature switch that offers daily challenges (off by default).
+    std::filesystem::create_directories(std::filesystem::temp_directory_path() / "sr_h27ab");
+    ab = std::filesystem::temp_directory_path() / "sr_h27ab" /
+         (std::to_string(::getpid()) + "_remote.json");
+    std::ofstream(ab) << R"({"MetaFeatures": 1})";
+    o.services.remoteConfigFile = ab;
     Open(o);
     ASSERT_TRUE(Until([&] { return Shown("PlayButton") != nullptr; }, 60 * 10));
+    // The switch arrives with the remote settings; the landing screen after it offers the track.
+    ASSERT_TRUE(Until(
+        [] { return ServicesManager::get() && ServicesManager::get()->dailyChallengeEnabled; },
+        60 * 10));
+    if (!Shown("ChallengeButton")) Reload();
   }
   void TearDown() override {
     ChallengeClock::Set({});
     GameRun::TearDown();
+    std::filesystem::remove(ab);
   }
   bool TapWhenShown(const std::string& name, int frames = 600) {
     Button* b = nullptr;
@@ -98,6 +113,7 @@ class ChallengeTrack : public GameRun {
   }
 
   ChallengeTime now;
+  std::filesystem::path ab;
 };
 
 TEST_F(ChallengeTrack, EachModeLosesThenWinsAndTheTrackMovesOnADayLater) {
