@@ -112,6 +112,19 @@ bool CheckSaveDir(const std::filesystem::path& dir, std::string& error) {
   return true;
 }
 
+// The installed game's assets sit beside it (<prefix>/bin/skyrescue and
+// <prefix>/share/skyrescue/assets), wherever it was installed; else the build's own.
+std::filesystem::path DefaultAssetDir() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path installed =
+        exe.parent_path().parent_path() / "share" / "skyrescue" / "assets";
+    if (std::filesystem::is_regular_file(installed / "scenes" / "build.json", ec)) return installed;
+  }
+  return SR_ASSET_DIR;
+}
+
 bool CheckDatabase(std::string& error) {
   const std::filesystem::path shipped = CustomSQLManager::ShippedDatabasePath();
   if (!std::filesystem::exists(shipped)) {
@@ -156,13 +169,14 @@ std::unique_ptr<GameSession> GameSession::Create(const GameOptions& options, std
   std::unique_ptr<GameSession> s(new GameSession());
   s->options_ = options;
   const std::filesystem::path assets =
-      options.assetDir.empty() ? std::filesystem::path(SR_ASSET_DIR) : options.assetDir;
+      options.assetDir.empty() ? DefaultAssetDir() : options.assetDir;
   if (!std::filesystem::is_regular_file(assets / "scenes" / "build.json")) {
     error =
         "the asset folder " + assets.string() + " is missing or incomplete (no scenes/build.json)";
     return nullptr;
   }
   fs::SetAssetDir(assets);
+  LogInfo("Assets from {}", assets.string());
   if (!options.saveDir.empty()) fs::SetSaveDir(options.saveDir);
   if (!CheckSaveDir(fs::SaveDir(), error)) return nullptr;
   if (!fs::LockSaveDir(error)) return nullptr;  // one game per save folder
