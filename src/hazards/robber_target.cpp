@@ -28,9 +28,10 @@ void RobberTarget::OnTriggerExit(Collider& other) {
 
 void RobberTarget::MakeSadOwner() {
   if (GameObject* o = owner.Get()) {
+    // Terrified first: its scared bubble would otherwise cover the sad one about the bag.
+    if (CharAnimationRoutine* r = o->GetComponent<CharAnimationRoutine>()) r->BeTerrified();
     if (EmojiBubbleController* b = EmojiBubbleController::get())
       b->SetEmojiOnCharacter(&o->transform(), EmojiBubbleController::Emotion::Sad);
-    if (CharAnimationRoutine* r = o->GetComponent<CharAnimationRoutine>()) r->BeTerrified();
   }
   OnTargetRobbed.Invoke(this);
 }

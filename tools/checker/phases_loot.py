@@ -209,7 +209,7 @@ def phase_ambulance1():
     siren = unlit(box("Siren", [0.2, 1.32, 0], [0.2, 0.1, 0.2], "#2979FF"))
     siren["components"].append({"type": "BlinkingObject", "targetColor": [1, 0.1, 0.1, 1],
                                 "period": 0.3})
-    stretcher = {"name": "Stretcher", "layer": OBJECT_LAYER, "position": [0.3, 0.32, 0],
+    stretcher = {"name": "Stretcher", "layer": OBJECT_LAYER, "position": [0.75, 0.32, 0],
                  "components": [
                      {"type": "Rigidbody", "isKinematic": True, "mass": 1, "drag": 2.5,
                       "freezeRotationX": True, "freezeRotationY": True,
