@@ -5,6 +5,7 @@ namespace sr {
 void RegisterScreensComponents(ComponentRegistry& r) {
   RegisterTutorialComponents(r);
   RegisterSettingsComponents(r);
+  RegisterBarMapComponents(r);
   r.Register<ButtonStateSetter>("ButtonStateSetter")
       .Field("shoudRewardButtonsDisappear", &ButtonStateSetter::shoudRewardButtonsDisappear)
       .Field("disabledButtonColor", &ButtonStateSetter::disabledButtonColor)

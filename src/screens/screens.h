@@ -9,6 +9,8 @@
 #include "screens/button_state.h"
 #include "screens/countdown_controller.h"
 #include "screens/hide_in_android.h"
+#include "screens/levels_bar_manager.h"
+#include "screens/map_manager.h"
 #include "screens/rate_game.h"
 #include "screens/settings_panel.h"
 #include "screens/tutorial_helper1.h"
@@ -34,5 +36,7 @@ void RegisterScreensComponents(ComponentRegistry& r);
 // Parts of the above: the spotlight tutorial; settings, rating prompt and small widgets.
 void RegisterTutorialComponents(ComponentRegistry& r);
 void RegisterSettingsComponents(ComponentRegistry& r);
+// The landing screen's level bar and the map (levels_bar_manager.h, map_manager.h).
+void RegisterBarMapComponents(ComponentRegistry& r);
 
 }  // namespace sr

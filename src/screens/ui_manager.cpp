@@ -11,6 +11,7 @@
 #include "platform/ui/ui.h"
 #include "presentation/presentation.h"
 #include "presentation/scene_db.h"
+#include "screens/map_manager.h"
 
 namespace sr {
 namespace {
@@ -604,8 +605,10 @@ void UIManager::OpenMap() {
   if (!map) return;
   map->SetActive(true);
   GameManager* gm = GameManager::get();
-  if (gm && gm->mapLevelLoop != lastMapLoop.get())
+  if (gm && gm->mapLevelLoop != lastMapLoop.get()) {
     if (Prefs* prefs = ScenePrefs()) Set(*prefs, keys::MapChecked, std::string_view("Yes"));
+    if (MapManager* m = MapManager::get()) m->MakeAdvanceAnimation();
+  }
   Shown(mapExclamation.Get(), false);
   if (gm) lastMapLoop = gm->mapLevelLoop;
   canCloseMap = false;

@@ -23,6 +23,13 @@ void RegisterServicesComponents(ComponentRegistry& r) {
       .Operation("ShowOutOfSpacePopup", &ServicesManager::ShowOutOfSpacePopup);
   r.Register<LoadServicesManagerOnStart>("LoadServicesManagerOnStart")
       .Field("loadingBar", &LoadServicesManagerOnStart::loadingBar);
+  r.Register<LoaderHelper>("LoaderHelper")
+      .Field("panel", &LoaderHelper::panel)
+      .Field("defaultSeconds", &LoaderHelper::defaultSeconds)
+      .Operation("ShowLoader", &LoaderHelper::ShowLoader)
+      .Operation("ShowTimedLoader", &LoaderHelper::ShowTimedLoader)
+      .Operation("HideLoader", &LoaderHelper::HideLoader);
+  r.Register<LoadingManager>("LoadingManager").Field("delay", &LoadingManager::delay);
   r.Register<AutoAdjustByAds>("AutoAdjustByAds")
       .Field("setCustomDistance", &AutoAdjustByAds::setCustomDistance)
       .Field("customDistance", &AutoAdjustByAds::customDistance);

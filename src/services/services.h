@@ -4,6 +4,7 @@
 #pragma once
 
 #include "services/level_bundle.h"
+#include "services/loader_helper.h"
 #include "services/services_manager.h"
 #include "services/vardo_ads_manager.h"
 #include "services/video_reward_type.h"

@@ -1,5 +1,7 @@
 #include "services/vardo_ads_manager.h"
 
+#include "services/loader_helper.h"
+
 #include "data/data.h"
 #include "economy/economy.h"
 #include "flow/flow.h"
@@ -84,7 +86,11 @@ std::string VardoAdsManager::GetPlacementByType() const {
 
 void VardoAdsManager::SetLoading(bool shown) {
   loadingShown_ = shown;
-  if (GameObject* o = loadingOverlay.Get()) o->SetActive(shown);
+  if (GameObject* o = loadingOverlay.Get()) {
+    o->SetActive(shown);
+  } else if (LoaderHelper* l = LoaderHelper::get()) {
+    shown ? l->ShowLoader() : l->HideLoader();
+  }
 }
 
 void VardoAdsManager::WriteAdsState(const char* state) {

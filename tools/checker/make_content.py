@@ -337,7 +337,8 @@ def game_scene():
         {"template": "UI_Main",
          "components": [{"type": "UIManager", "winResults": "UI_Main/Results_WinPanel",
                          "settingsScreen": "UI_Settings/Panel",
-                         "challengesScreen": "UI_Challenges/Panel"}],
+                         "challengesScreen": "UI_Challenges/Panel",
+                         "mapScreen": "UI_Map/Panel"}],
          "children": [{"template": "Results_WinPanel", "components": [
              {"type": "WinResults", "coinCounter": "UI_Main/HUD/CoinsPill/CoinsText",
               "onNextGame": [{"target": "UI_Main", "component": "UIManager",
@@ -347,6 +348,7 @@ def game_scene():
         {"template": "UI_Tutorial"},
         {"template": "UI_Settings"},
         {"template": "UI_Challenges"},  # the daily-challenge track, its results and HUDs
+        {"template": "UI_Map"},
         {"template": "UI_Rate", "components": [
             {"type": "RateGame", "hideWhileOpen": "UI_Main/Landing"}]},
         # Last: it loads the level when it wakes, after everything it talks to.
