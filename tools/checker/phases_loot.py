@@ -252,7 +252,12 @@ def phase_jail1():
     cage_obj = {"name": "Cage", "position": [0.2, 6.4, 0],
                 "components": [{"type": "BlackJailController", "lowBasePivot": cage +
                                 "/CageFloor", "endGameDelay": 2.0}],
-                "children": [floor, box("Roof", [0, 1.1, 0], [1.0, 0.08, 0.8], "#212121"),
+                "children": [floor,
+                             # Webs stop at the bars: the prisoner is caught once he falls.
+                             {"name": "Shell", "layer": "StopsRope",
+                              "components": [{"type": "BoxCollider", "size": [1.0, 1.15, 0.8],
+                                              "center": [0, 0.58, 0], "isTrigger": True}]},
+                             box("Roof", [0, 1.1, 0], [1.0, 0.08, 0.8], "#212121"),
                              box("Chain", [0, 2.2, 0], [0.04, 2.2, 0.04], "#757575",
                                  mesh="Cylinder")] + bars}
     prisoner = person("Prisoner", 0.2, 6.48, 1, falling=True,
