@@ -30,6 +30,12 @@ function(sr_module name)
   cmake_parse_arguments(M "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(sr_${name} STATIC ${M_SOURCES})
   target_link_libraries(sr_${name} PUBLIC sr_options ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  # Coverage for the fuzzing engine in the code that reads outside input (the engine
+  # layer, the data, the game's replays); clang 14 cannot instrument some coroutines of
+  # the game modules ("cannot represent a difference across sections"), and they read none.
+  if(SR_FUZZ AND CMAKE_CURRENT_SOURCE_DIR MATCHES "/src/(platform/|data|game)")
+    target_compile_options(sr_${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # sr_test(NAME SOURCES ... DEPS ... [LABELS ...])

@@ -224,15 +224,19 @@ void DbManager::SetRemoteSetting(std::string_view name, std::string_view value) 
 
 float DbManager::GetRemoteDecimal(const RemoteKey& key) {
   std::string v = GetRemoteSetting(key);
-  if (auto f = ParseFloat(v)) return *f;
-  LogError("Remote setting {} = \"{}\" is not a decimal; using {}", key.name, v, key.defaultValue);
+  auto f = ParseFloat(v);
+  if (f && *f >= key.lo && *f <= key.hi) return *f;
+  LogError("Remote setting {} = \"{}\" is {}; using {}", key.name, v,
+           f ? fmt::format("outside {}..{}", key.lo, key.hi) : "not a decimal", key.defaultValue);
   return ParseFloat(key.defaultValue).value_or(0.0f);
 }
 
 int DbManager::GetRemoteInt(const RemoteKey& key) {
   std::string v = GetRemoteSetting(key);
-  if (auto i = ParseInt(v)) return *i;
-  LogError("Remote setting {} = \"{}\" is not an integer; using {}", key.name, v, key.defaultValue);
+  auto i = ParseInt(v);
+  if (i && *i >= key.lo && *i <= key.hi) return *i;
+  LogError("Remote setting {} = \"{}\" is {}; using {}", key.name, v,
+           i ? fmt::format("outside {}..{}", key.lo, key.hi) : "not an integer", key.defaultValue);
   return ParseInt(key.defaultValue).value_or(0);
 }
 

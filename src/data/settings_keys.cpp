@@ -1,5 +1,9 @@
 #include "data/settings_keys.h"
 
+#include <set>
+
+#include "platform/log/log.h"
+
 #include <array>
 
 #include "platform/prefs/prefs.h"
@@ -92,23 +96,46 @@ std::span<const RemoteKey> AllRemoteKeys() {
   return kRemoteKeys;
 }
 
+namespace {
+
+// A stored number outside its key's range is refused: read as the default (said once per
+// key), never written.
+template <class T>
+T Checked(const PrefKey<T>& key, T value, T fallback) {
+  if (value >= key.lo && value <= key.hi) return value;
+  static std::set<std::string, std::less<>> told;
+  if (told.emplace(key.name).second) {
+    LogError("Preference \"{}\" holds {}, outside {}..{}; reading {}", key.name, value, key.lo,
+             key.hi, fallback);
+  }
+  return fallback;
+}
+template <class T>
+bool Storable(const PrefKey<T>& key, T value) {
+  if (value >= key.lo && value <= key.hi) return true;
+  LogError("Preference \"{}\" not saved: {} is outside {}..{}", key.name, value, key.lo, key.hi);
+  return false;
+}
+
+}  // namespace
+
 int Get(const Prefs& prefs, const PrefKey<int>& key) {
-  return prefs.GetInt(key.name, key.defaultValue);
+  return Checked(key, prefs.GetInt(key.name, key.defaultValue), key.defaultValue);
 }
 int Get(const Prefs& prefs, const PrefKey<int>& key, int defaultValue) {
-  return prefs.GetInt(key.name, defaultValue);
+  return Checked(key, prefs.GetInt(key.name, defaultValue), defaultValue);
 }
 float Get(const Prefs& prefs, const PrefKey<float>& key) {
-  return prefs.GetFloat(key.name, key.defaultValue);
+  return Checked(key, prefs.GetFloat(key.name, key.defaultValue), key.defaultValue);
 }
 std::string Get(const Prefs& prefs, const PrefKey<std::string_view>& key) {
   return prefs.GetString(key.name, key.defaultValue);
 }
 void Set(Prefs& prefs, const PrefKey<int>& key, int value) {
-  prefs.SetInt(key.name, value);
+  if (Storable(key, value)) prefs.SetInt(key.name, value);
 }
 void Set(Prefs& prefs, const PrefKey<float>& key, float value) {
-  prefs.SetFloat(key.name, value);
+  if (Storable(key, value)) prefs.SetFloat(key.name, value);
 }
 void Set(Prefs& prefs, const PrefKey<std::string_view>& key, std::string_view value) {
   prefs.SetString(key.name, value);

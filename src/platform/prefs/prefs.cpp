@@ -1,6 +1,7 @@
 #include "platform/prefs/prefs.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -86,7 +87,9 @@ void Prefs::Load() {
         const nlohmann::json& v = first.value();
         if (type == "int" && v.is_number_integer()) {
           values_[key] = v.get<int>();
-        } else if (type == "float" && v.is_number()) {
+        } else if (type == "float" && v.is_number() && std::isfinite(v.get<double>()) &&
+                   std::fabs(v.get<double>()) <= std::numeric_limits<float>::max()) {
+          // A number beyond a float would read as infinity and be written back as null.
           values_[key] = v.get<float>();
         } else if (type == "string" && v.is_string()) {
           values_[key] = v.get<std::string>();
