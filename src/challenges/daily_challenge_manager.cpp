@@ -69,6 +69,16 @@ void DailyChallengeManager::Update() {
   // The landing button may open the panel directly: its cards are built the first time.
   GameObject* panel = mainPanel.Get();
   if (panel && panel->activeInHierarchy() && currentChallengeViews.empty()) BuildViews();
+  // A video that loads (or goes) while the panel is open turns the skip buttons on (or off).
+  if (panel && panel->activeInHierarchy()) {
+    VardoAdsManager* ads = VardoAdsManager::get();
+    const int loaded = ads && ads->IsRewardLoaded(VideoRewardType::CHALLENGE_SKIP) ? 1 : 0;
+    if (loaded != skipLoaded_) {
+      skipLoaded_ = loaded;
+      for (Ref<DailyChallengeView>& v : currentChallengeViews)
+        if (DailyChallengeView* view = v.Get()) view->RefreshSkip(loaded == 1);
+    }
+  }
   if (!countingToNextUnlock) return;
   const std::optional<std::chrono::seconds> left = schedule().Remaining(ChallengeClock::Now());
   if (!left) return;
@@ -100,7 +110,8 @@ void DailyChallengeManager::BuildViews() {
     copy->SetName(fmt::format("Challenge{}", i));
     copy->SetActive(true);
     if (auto* rt = copy->GetComponent<RectTransform>())
-      rt->SetAnchoredPosition({rt->anchoredPosition.x, -cardSpacing * static_cast<float>(i)});
+      rt->SetAnchoredPosition(
+          {rt->anchoredPosition.x, rt->anchoredPosition.y - cardSpacing * static_cast<float>(i)});
     auto* view = copy->GetComponent<DailyChallengeView>();
     if (!view) continue;
     view->SetupView(static_cast<int>(i), *list[i], *this);
@@ -112,6 +123,7 @@ void DailyChallengeManager::DestroyViews() {
   for (Ref<DailyChallengeView>& v : currentChallengeViews)
     if (DailyChallengeView* view = v.Get()) Destroy(&view->gameObject());
   currentChallengeViews.clear();
+  skipLoaded_ = -1;
 }
 
 void DailyChallengeManager::RefreshPanel() {

@@ -73,6 +73,7 @@ class DailyChallengeManager : public FlowListener {
   void DestroyViews();
   void ShowCountdown(bool on);
   std::unique_ptr<ChallengeSchedule> schedule_;
+  int skipLoaded_ = -1;  // the video state the skip buttons show
 };
 
 }  // namespace sr

@@ -42,16 +42,9 @@ void DailyChallengeView::SetupView(int position, const DailyChallenge& c,
     }
     SetText(skinNameText, isCoinReward ? std::string() : r.skinName);
     Shown(completedMark, false);
-    GameObject* skip = skipButton.Get();
-    if (skip) {
-      skip->SetActive(!c.isLocked);
-      VardoAdsManager* ads = VardoAdsManager::get();
-      const bool loaded = ads && ads->IsRewardLoaded(VideoRewardType::CHALLENGE_SKIP);
-      if (ButtonStateSetter* b = owner.buttonStates.Get())
-        b->SetButtonState(skip->transform(), loaded);
-      else if (Button* btn = skip->GetComponent<Button>())
-        btn->SetInteractable(loaded);
-    }
+    if (GameObject* skip = skipButton.Get()) skip->SetActive(!c.isLocked);
+    VardoAdsManager* ads = VardoAdsManager::get();
+    RefreshSkip(ads && ads->IsRewardLoaded(VideoRewardType::CHALLENGE_SKIP));
   }
   Shown(lockedLayout, c.isLocked);
   Shown(playButton, !c.isLocked);
@@ -66,6 +59,16 @@ void DailyChallengeView::ShowCompleted(const std::string& defaultReward) {
   SetText(skinNameText, std::string());
   if (Text* t = rewardText.Get()) t->SetText("Reward:");
   if (Image* img = previewReward.Get()) img->gameObject().SetActive(false);
+}
+
+void DailyChallengeView::RefreshSkip(bool videoLoaded) {
+  GameObject* skip = skipButton.Get();
+  DailyChallengeManager* m = manager.Get();
+  if (!skip || !skip->activeSelf()) return;
+  if (ButtonStateSetter* b = m ? m->buttonStates.Get() : nullptr)
+    b->SetButtonState(skip->transform(), videoLoaded);
+  else if (Button* btn = skip->GetComponent<Button>())
+    btn->SetInteractable(videoLoaded);
 }
 
 void DailyChallengeView::ShowWaitingForUnlock() {

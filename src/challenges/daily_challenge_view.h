@@ -27,6 +27,8 @@ class DailyChallengeView : public Component {
   // The card after its challenge was completed here.
   void ShowCompleted(const std::string& defaultReward);
   void ShowWaitingForUnlock();
+  // The skip button offered while a challenge-skip video is loaded.
+  void RefreshSkip(bool videoLoaded);
 
   void OnPlayPress();
   void OnSkipPress();

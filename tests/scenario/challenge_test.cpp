@@ -118,6 +118,15 @@ class ChallengeTrack : public GameRun {
 
 TEST_F(ChallengeTrack, EachModeLosesThenWinsAndTheTrackMovesOnADayLater) {
   const int coinsBefore = Game()->db().coins().amount;
+  // A locked challenge is neither played nor skipped, whoever asks.
+  ASSERT_TRUE(TapWhenShown("ChallengeButton"));
+  ASSERT_TRUE(Until([&] { return Shown("PlayChallengeButton") != nullptr; }, 120));
+  DailyChallengeManager::get()->PlayChallenge(1);
+  DailyChallengeManager::get()->SkipChallenge(2);
+  session->Frame();
+  session->Frame();
+  EXPECT_FALSE(Game()->IsChallengeMode());
+  EXPECT_EQ(GameManager::activeChallengeID.get(), 0);
   // 1: time. A lost run retries in challenge mode, a second loss quits to normal mode.
   PlayCard(0);
   EXPECT_EQ(GameManager::activeChallengeID.get(), 1);
@@ -156,6 +165,10 @@ TEST_F(ChallengeTrack, EachModeLosesThenWinsAndTheTrackMovesOnADayLater) {
   ASSERT_TRUE(Until([&] { return Shown("PlayButton") != nullptr; }, 300));
   PlayCard(1);
   WinRun();
+  for (const Skins& s : Game()->db().skins())
+    if (s.name == "Web_Fire") {
+      EXPECT_FALSE(s.unlocked) << "granted before the claim";
+    }
   ASSERT_TRUE(TapWhenShown("ClaimButton"));
   ASSERT_TRUE(
       Until([&] { return Game() && !Game()->IsChallengeMode() && Shown("CloseButton"); }, 60 * 5));
@@ -191,6 +204,26 @@ TEST_F(ChallengeTrack, EachModeLosesThenWinsAndTheTrackMovesOnADayLater) {
   EXPECT_EQ(Get(Prefs::Run(), keys::CurrentDailyIndex), 1);
   EXPECT_TRUE(Row(4)->isActiveChallenge);
   EXPECT_FALSE(Row(1)->isActiveChallenge);
+
+  // Zones 1 and 2 by the skip video, a day apart: the win screen without playing, the claim
+  // refreshes the cards; after the last challenge of the table the track is gone for good.
+  for (int id = 4; id <= 9; ++id) {
+    if (id > 4) {
+      now += std::chrono::hours(24) + std::chrono::seconds(1);
+      Reload();
+    }
+    if (!Shown("SkipChallengeButton")) {
+      ASSERT_TRUE(TapWhenShown("ChallengeButton")) << id;
+    }
+    ASSERT_TRUE(TapWhenShown("SkipChallengeButton", 60 * 5)) << id;
+    ASSERT_TRUE(Until([&] { return Shown("ClaimButton") != nullptr; }, 60 * 10)) << id;
+    EXPECT_FALSE(Game()->IsChallengeMode());
+    ASSERT_TRUE(TapWhenShown("ClaimButton"));
+    ASSERT_TRUE(Until([&] { return Row(id)->isCompleted; }, 60 * 3)) << id;
+  }
+  EXPECT_EQ(Get(Prefs::Run(), keys::AllChalengesCompleted), "Yes");
+  Reload();
+  EXPECT_EQ(Shown("ChallengeButton"), nullptr);
 }
 
 }  // namespace

@@ -65,8 +65,8 @@ def card_template():
                 {"name": "SkinIcon", "active": False, "components": [
                     rt((80, 80), (-170, 0)), image("#8E6CF7", "star", raycast=False)]},
                 text("SkinName", "", 40, "#8E6CF7", rt((330, 90), (60, 0)))]},
-            button("PlayChallengeButton", "PLAY", (235, 55), (240, 130), GREEN,
-                   [call(t, "DailyChallengeView", "OnPlayPress")], 56),
+            button("PlayChallengeButton", "PLAY", (235, 55), (250, 130), GREEN,
+                   [call(t, "DailyChallengeView", "OnPlayPress")], 44),
             {"name": "SkipChallengeButton", "components": [
                 rt((240, 110), (235, -100)), image(BLUE, "rounded_rect", True),
                 {"type": "Shadow", "effectColor": "#00000059", "effectDistance": [0, -8]},
@@ -77,9 +77,9 @@ def card_template():
                  {"name": "Skip", "components": [rt((64, 64), (30, 0)),
                                                  image("#FFFFFF", "skip", raycast=False)]}]},
             {"name": "CompletedMark", "active": False, "components": [
-                rt((150, 150), (235, 0)), image(GREEN, "circle", raycast=False)],
+                rt((110, 110), (235, -100)), image(GREEN, "circle", raycast=False)],
              "children": [{"name": "Check", "components": [
-                 rt((90, 90)), image("#FFFFFF", "check", raycast=False)]}]},
+                 rt((66, 66)), image("#FFFFFF", "check", raycast=False)]}]},
             {"name": "Locked", "active": False, "components": [
                 stretch(), image("#1B1F3BB3", "rounded_rect", True)],
              "children": [
@@ -94,8 +94,8 @@ def track_panel():
              "children": [label("Title", "NEXT_CHALLENGE_IN", 44, GREY, rt((780, 70), (0, 45))),
                           text("Timer", "24:00:00", 84, DARK, rt((780, 110), (0, -40)))]}
     views = {"name": "Views", "components": [stretch()]}
-    c = card("Card", (860, 1500), "DAILY_CHALLENGES",
-             [close_button((-30, -30), [call(ROOT, "DailyChallengeManager", "ClosePanel")]),
+    c = card("Card", (860, 1500), "DAILY_CHALLENGES", title_size=58, children=[
+             close_button((-30, -30), [call(ROOT, "DailyChallengeManager", "ClosePanel")]),
               views, card_template(), timer])
     return {"name": "Panel", "active": False, "components": [stretch(), image("#000000A8")],
             "children": [c]}
@@ -108,7 +108,7 @@ def win_panel():
             "skinNameText": w + "/Card/Reward/SkinName", "previewReward": w + "/Card/Reward/SkinIcon",
             "descriptionText": w + "/Card/Description", "claimButton": w + "/Card/ClaimButton",
             "coinExplosion": w + "/Card/Shine"}
-    c = card("Card", (860, 1000), "CHALLENGE_COMPLETED", [
+    c = card("Card", (860, 1000), "CHALLENGE_COMPLETED", title_size=58, children=[
         text("Description", "", 50, DARK, rt((760, 160), (0, 220))),
         label("RewardTitle", "REWARD", 46, GREY, rt((760, 70), (0, 100))),
         {"name": "Shine", "active": False, "components": [
@@ -130,7 +130,7 @@ def lose_panel():
     lp = ROOT + "/LosePanel"
     comp = {"type": "LoseChallengeResults", "panel": lp,
             "retryGame": lp + "/Card/ChallengeRetryButton", "quitGame": lp + "/Card/ChallengeQuitButton"}
-    c = card("Card", (860, 900), "CHALLENGE_FAILED", [
+    c = card("Card", (860, 900), "CHALLENGE_FAILED", title_size=58, children=[
         {"name": "Icon", "components": [rt((200, 200), (0, 150)),
                                         image("#E74C3C", "retry", raycast=False)]},
         button("ChallengeRetryButton", "RETRY", (0, -90), (520, 150), GREEN,
