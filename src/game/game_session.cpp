@@ -27,6 +27,7 @@
 #include "results/results.h"
 #include "screens/screens.h"
 #include "services/services.h"
+#include "shop/shop.h"
 #include "web/web.h"
 
 namespace sr {
@@ -74,6 +75,7 @@ void RegisterGameComponents(ComponentRegistry& r) {
   RegisterResultsComponents(r);
   RegisterScreensComponents(r);
   RegisterChallengesComponents(r);
+  RegisterShopComponents(r);
 }
 
 namespace {

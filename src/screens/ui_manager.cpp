@@ -630,7 +630,13 @@ void UIManager::CloseMap() {
 
 void UIManager::OpenShop() {
   PlayButton00();
-  Shown(shopScreen.Get(), true);
+  if (onOpenShop.bindings.empty() && onOpenShop.listenerCount() == 0) Shown(shopScreen.Get(), true);
+  onOpenShop.Invoke(true);
+}
+void UIManager::OpenSkinShop() {
+  PlayButton00();
+  if (onOpenShop.bindings.empty() && onOpenShop.listenerCount() == 0) Shown(shopScreen.Get(), true);
+  onOpenShop.Invoke(false);
 }
 void UIManager::OpenSettings() {
   PlayButton00();

@@ -46,6 +46,8 @@ class UIManager : public FlowListener,
   Ref<GameObject> shopExclamationWebSkins, shopExclamationHeroSkins, crossPromoSquare;
   // Screens of other parts of the game; their buttons stay hidden while these are unset.
   Ref<GameObject> shopScreen, mapScreen, settingsScreen, challengesScreen;
+  // Opens the shop screen in web (true) or hero (false) mode; empty: the screen is shown.
+  Event<bool> onOpenShop;
   Ref<GameObject> winResults, loseResults, skipButton;
   Ref<Image> skipLevelIcon;
   std::string freeSkipSprite = "skip", premiumSkipSprite = "video";
@@ -81,6 +83,7 @@ class UIManager : public FlowListener,
   void OpenMap();
   void CloseMap();
   void OpenShop();
+  void OpenSkinShop();
   void OpenSettings();
   void OpenChallenges();
   void HideDevPanel();

@@ -282,6 +282,8 @@ def write(obj):
         f.write("\n")
 
 
+HERO_SKINS = ["HERO_Classic", "HERO_Ninja", "HERO_Astro", "HERO_Knight", "HERO_Robot",
+              "HERO_Samurai", "HERO_Pirate", "HERO_Viking"]
 WEB_SKINS = ["Web_Classic", "Web_Fire", "Web_Ice", "Web_Toxic", "Web_Gold", "Web_Neon",
              "Web_Lava", "Web_Rainbow"]
 
@@ -338,7 +340,10 @@ def game_scene():
          "components": [{"type": "UIManager", "winResults": "UI_Main/Results_WinPanel",
                          "settingsScreen": "UI_Settings/Panel",
                          "challengesScreen": "UI_Challenges/Panel",
-                         "mapScreen": "UI_Map/Panel"}],
+                         "mapScreen": "UI_Map/Panel",
+                         "shopScreen": "UI_Shop/Panel",
+                         "onOpenShop": [{"target": "UI_Shop", "component": "VardoShop",
+                                         "operation": "Activate"}]}],
          "children": [{"template": "Results_WinPanel", "components": [
              {"type": "WinResults", "coinCounter": "UI_Main/HUD/CoinsPill/CoinsText",
               "onNextGame": [{"target": "UI_Main", "component": "UIManager",
@@ -349,6 +354,11 @@ def game_scene():
         {"template": "UI_Settings"},
         {"template": "UI_Challenges"},  # the daily-challenge track, its results and HUDs
         {"template": "UI_Map"},
+        {"template": "UI_Shop"},
+        # The hero in play wears the equipped hero skin.
+        {"name": "Hero Skin", "components": [{"type": "AutoHeroBySkin", "heroes": [
+            "FinalScene/Heroes/" + h for h in HERO_SKINS],
+            "figures": ["Main Camera/Hero/Alter", "Main Camera/Hero/Swing/Swinger"]}]},
         {"template": "UI_Rate", "components": [
             {"type": "RateGame", "hideWhileOpen": "UI_Main/Landing"}]},
         # Last: it loads the level when it wakes, after everything it talks to.

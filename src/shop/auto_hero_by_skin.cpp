@@ -1,0 +1,88 @@
+#include "shop/skin_looks.h"
+
+#include <algorithm>
+
+#include "data/data.h"
+#include "platform/anim/anim.h"
+#include "platform/log/log.h"
+#include "platform/render/render.h"
+#include "presentation/scene_db.h"
+
+namespace sr {
+
+MaterialPtr WebPackMaterial(const std::string& webSkin) {
+  if (webSkin.empty()) return nullptr;
+  const std::vector<std::string> names = Engine::Get().TemplateNames();
+  if (std::find(names.begin(), names.end(), webSkin) == names.end()) return nullptr;
+  GameObject* pack = Engine::Get().GetTemplate(webSkin);
+  if (!pack) return nullptr;
+  auto* line = pack->GetComponentInChildren<LineRenderer>(true);
+  return line ? line->sharedMaterial() : nullptr;
+}
+
+GameObject* AutoHeroBySkin::ModelFor(const std::string& skin) const {
+  GameObject* fallback = nullptr;
+  GameObject* first = nullptr;
+  for (const auto& h : heroes) {
+    GameObject* o = h.Get();
+    if (!o) continue;
+    if (!first) first = o;
+    if (o->name() == skin) return o;
+    if (o->name() == defaultHeroSkin) fallback = o;
+  }
+  return fallback ? fallback : first;
+}
+
+void AutoHeroBySkin::Start() {
+  std::string skin = defaultHeroSkin, web = defaultWebSkin;
+  if (DbManager* db = SceneDb()) {
+    skin = db->currentState().currentSkin;
+    web = db->currentState().currentWebSkin;
+  }
+  for (auto& h : heroes)
+    if (h) h->SetActive(false);
+  GameObject* model = ModelFor(skin);
+  if (model && model->name() != skin)
+    LogWarning("AutoHeroBySkin: no hero model for skin \"{}\"; {} is shown", skin, model->name());
+  shownHero = model;
+  if (!model) return;
+  model->SetActive(true);
+  MaterialPtr material = WebPackMaterial(web);
+  if (!material) {
+    if (!web.empty())
+      LogWarning("AutoHeroBySkin: no web pack \"{}\"; {} is used", web, defaultWebSkin);
+    material = WebPackMaterial(defaultWebSkin);
+  }
+  if (material && model->transform().childCount() > 1)
+    if (auto* r = model->transform().GetChild(1)->gameObject().GetComponent<MeshRenderer>())
+      r->SetSharedMaterial(material);
+  if (Figure* look = model->GetComponentInChildren<Figure>(true))
+    for (auto& f : figures)
+      if (Figure* target = f.Get()) target->CopyLookFrom(*look);
+}
+
+void TextureMover::Awake() {
+  renderer_ = gameObject().GetComponent<MeshRenderer>();
+}
+
+void TextureMover::StartTextureAnimation() {
+  MeshRenderer* r = renderer_.Get();
+  if (!r) {
+    LogWarning("TextureMover on {}: no mesh renderer", gameObject().name());
+    return;
+  }
+  start_ = r->material().GetTextureOffset(textureProperty);
+  time_ = 0;
+  moving_ = true;
+}
+
+void TextureMover::Update() {
+  MeshRenderer* r = renderer_.Get();
+  if (!moving_ || !r || duration <= 0) return;
+  time_ += Time::DeltaTime();
+  const float t = time_ / duration;
+  r->material().SetTextureOffset(textureProperty,
+                                 start_ + Vec2{movementDirection.x, movementDirection.y} * t);
+}
+
+}  // namespace sr
