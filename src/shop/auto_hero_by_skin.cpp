@@ -61,28 +61,4 @@ void AutoHeroBySkin::Start() {
       if (Figure* target = f.Get()) target->CopyLookFrom(*look);
 }
 
-void TextureMover::Awake() {
-  renderer_ = gameObject().GetComponent<MeshRenderer>();
-}
-
-void TextureMover::StartTextureAnimation() {
-  MeshRenderer* r = renderer_.Get();
-  if (!r) {
-    LogWarning("TextureMover on {}: no mesh renderer", gameObject().name());
-    return;
-  }
-  start_ = r->material().GetTextureOffset(textureProperty);
-  time_ = 0;
-  moving_ = true;
-}
-
-void TextureMover::Update() {
-  MeshRenderer* r = renderer_.Get();
-  if (!moving_ || !r || duration <= 0) return;
-  time_ += Time::DeltaTime();
-  const float t = time_ / duration;
-  r->material().SetTextureOffset(textureProperty,
-                                 start_ + Vec2{movementDirection.x, movementDirection.y} * t);
-}
-
 }  // namespace sr

@@ -88,11 +88,6 @@ void RegisterShopComponents(ComponentRegistry& r) {
       .Field("defaultWebSkin", &AutoHeroBySkin::defaultWebSkin);
   r.Register<SkinEfectActivator>("SkinEfectActivator")
       .Field("OnEffectStart", &SkinEfectActivator::OnEffectStart);
-  r.Register<TextureMover>("TextureMover")
-      .Field("textureProperty", &TextureMover::textureProperty)
-      .Field("duration", &TextureMover::duration)
-      .Field("movementDirection", &TextureMover::movementDirection)
-      .Operation("StartTextureAnimation", &TextureMover::StartTextureAnimation);
 }
 
 }  // namespace sr

@@ -1,4 +1,5 @@
-// The equipped skins on the hero and the effects of skin models. Include "shop/shop.h".
+// The equipped skins on the hero and the effects of skin models (their TextureMover is the
+// set pieces' one, hazards/hazards.h). Include "shop/shop.h".
 #pragma once
 
 #include <string>
@@ -38,28 +39,6 @@ class SkinEfectActivator : public Component {
  public:
   Event<> OnEffectStart;
   void Start() override { OnEffectStart.Invoke(); }
-};
-
-// Scrolls the texture offset of its renderer's material endlessly: each `duration` seconds
-// by (movementDirection.x, movementDirection.y), each loop from where the last ended.
-class TextureMover : public Component {
- public:
-  std::string textureProperty = "_MainTex";
-  float duration = 3;
-  Vec3 movementDirection{1, 1, 1};
-  float strength = 1;
-  int vibrato = 10;
-
-  void Awake() override;
-  void StartTextureAnimation();
-  void Update() override;
-  bool moving() const { return moving_; }
-
- private:
-  Ref<MeshRenderer> renderer_;
-  bool moving_ = false;
-  float time_ = 0;
-  Vec2 start_{};
 };
 
 }  // namespace sr

@@ -121,8 +121,25 @@ TEST_F(ShopScreens, PagesPreviewPurchaseLackOfMoneyAndTheWebInPlay) {
   TapCell("HERO_Samurai");
   Frames(40);
   Shot("shop_hero_preview");
+  // A hero skin the player owns (set by the test's hand), equipped by a tap: the hero on the
+  // landing screen and in play wears it.
+  for (Skins& s : GameManager::get()->db().skins())
+    if (s.name == "HERO_Robot") {
+      s.unlocked = true;
+      s.Save();
+    }
   Tap(Shown("BackButton"));
   Frames(10);
+  Tap(Shown("SkinShopButton"));
+  Frames(20);
+  TapCell("HERO_Robot");
+  Frames(30);
+  gm = GameManager::get();
+  Tap(Shown("BackButton"));
+  ASSERT_TRUE(Until([&] { return GameManager::get() && GameManager::get() != gm; }, 60));
+  ASSERT_TRUE(Until([&] { return Shown("PlayButton") != nullptr; }, 900));
+  Frames(30);
+  Shot("shop_hero_on_landing");
   Tap(Shown("PlayButton"));
   ASSERT_TRUE(Until([] { return GameManager::get()->areWePlaying; }, 120));
   Frames(100);

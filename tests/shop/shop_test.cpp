@@ -8,6 +8,7 @@
 #include "economy/economy.h"
 #include "flow/flow.h"
 #include "game/game.h"
+#include "platform/anim/anim.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
@@ -234,6 +235,54 @@ TEST_F(ShopGame, TheCoinVideoRewardIsSavedAtOnce) {
   ASSERT_TRUE(Until([&] { return cm->currentCoins() > before; }, 60 * 10));
   EXPECT_EQ(cm->currentCoins(), before + reward);
   EXPECT_EQ(StoredCoins(), before + reward);
+}
+
+}  // namespace
+}  // namespace sr
+
+namespace sr {
+namespace {
+
+Figure* FigureAt(const std::string& path) {
+  GameObject* o = FindGameObject(path);
+  return o ? o->GetComponent<Figure>() : nullptr;
+}
+// The look of a hero skin's model (the models sit in the inactive final scene).
+Figure* ModelLook(const std::string& skin) {
+  AutoHeroBySkin* hero = FindObjectOfType<AutoHeroBySkin>();
+  if (!hero) return nullptr;
+  for (auto& h : hero->heroes)
+    if (h && h->name() == skin) return h->GetComponentInChildren<Figure>(true);
+  return nullptr;
+}
+
+TEST_F(ShopGame, TheHeroInPlayWearsTheEquippedSkinAndUnknownNamesFallBack) {
+  DbManager& db = GameManager::get()->db();
+  auto reload = [&] {
+    GameManager* gm = GameManager::get();
+    gm->RestartGame();
+    ASSERT_TRUE(Until([&] { return GameManager::get() && GameManager::get() != gm; }, 60));
+    Until([] { return false; }, 5);
+  };
+  db.currentState().currentSkin = "HERO_Robot";
+  db.currentState().Save();
+  reload();
+  Figure* robot = ModelLook("HERO_Robot");
+  Figure* alter = FigureAt("Main Camera/Hero/Alter");
+  ASSERT_NE(robot, nullptr);
+  ASSERT_NE(alter, nullptr);
+  EXPECT_EQ(alter->shirtColor, robot->shirtColor);
+  // A stored name without a model or a pack: the default hero and web, not a crash.
+  GameManager::get()->db().currentState().currentSkin = "HERO_Gone";
+  GameManager::get()->db().currentState().currentWebSkin = "Web_Gone";
+  GameManager::get()->db().currentState().Save();
+  reload();
+  AutoHeroBySkin* hero = FindObjectOfType<AutoHeroBySkin>();
+  ASSERT_NE(hero, nullptr);
+  ASSERT_TRUE(hero->shownHero);
+  EXPECT_EQ(hero->shownHero->name(), "HERO_Classic");
+  EXPECT_EQ(FigureAt("Main Camera/Hero/Alter")->shirtColor,
+            ModelLook("HERO_Classic")->shirtColor);
 }
 
 }  // namespace

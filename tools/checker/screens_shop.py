@@ -140,7 +140,7 @@ def screen():
                  "children": [page(), cell()]}
     # The preview stage, far below the level: a second camera renders it into the picture.
     stage = {"name": "PreviewStage", "position": [0, -400, 0], "children": [
-        {"name": "PreviewCamera", "active": False, "position": [0, 0.55, -3.2],
+        {"name": "PreviewCamera", "active": False, "position": [0, 0.6, -2.5],
          "rotation": [6, 0, 0], "components": [
              {"type": "Camera", "fieldOfView": 40, "backgroundColor": "#2B3160",
               "targetWidth": 512, "targetHeight": 512, "depth": -5}]},
