@@ -80,6 +80,7 @@ void VardoShop::Activate(bool websFirst) {
   HideCelebration();
   if (SoundManager* s = Sounds()) s->PlayButtonPress();
   evadeFirstSelectionSoundsCounter = 0;
+  passedSkinsBuilt = false;  // the passed progress skins as they are now
   if (shopInitialized) Build(true);
   if (DbManager* d = db()) {
     skinIdOnEnter = d->currentState().currentSkin;

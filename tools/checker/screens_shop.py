@@ -73,7 +73,7 @@ def celebration():
         {"name": "Icon", "components": [rt((380, 380), (0, 120)),
                                         image("#FFFFFF", "white", raycast=False)]},
         text("Title", "", 80, rt((960, 140), (0, 520)), "#FFC928", "NEW_SKIN_UNLOCKED", True),
-        text("Hint", "Tap to continue", 44, rt((900, 80), (0, -380)), "#FFFFFFB0"),
+        text("Hint", "", 44, rt((900, 80), (0, -380)), "#FFFFFFB0", "CONTINUE", True),
         {"name": "Particles", "components": [rt((10, 10), (0, 120))]}]}
 
 
@@ -119,7 +119,7 @@ def screen():
          "children": [{"name": "Diamonds", "active": False, "components": [stretch()],
                        "children": [shop_button("BuyButton", (0, 0), (520, 130), GREEN,
                                                 "UnlockSpecificSkin", [
-                           text("Caption", "BUY", 50, rt((220, 100), (-120, 0))),
+                           text("Caption", "", 50, rt((220, 100), (-120, 0)), key="BUY", upper=True),
                            {"name": "Coin", "components": [rt((70, 70), (30, 0)),
                                                            image("#FFFFFF", "coin", raycast=False)]},
                            text("Price", "0", 52, rt((180, 100), (160, 0)))], (0.5, 0.5))]}]},
@@ -140,7 +140,7 @@ def screen():
                  "children": [page(), cell()]}
     # The preview stage, far below the level: a second camera renders it into the picture.
     stage = {"name": "PreviewStage", "position": [0, -400, 0], "children": [
-        {"name": "PreviewCamera", "active": False, "position": [0, 0.6, -2.5],
+        {"name": "PreviewCamera", "active": False, "position": [0, 0.8, -2.9],
          "rotation": [6, 0, 0], "components": [
              {"type": "Camera", "fieldOfView": 40, "backgroundColor": "#2B3160",
               "targetWidth": 512, "targetHeight": 512, "depth": -5}]},
