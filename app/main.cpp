@@ -228,8 +228,11 @@ int main(int argc, char** argv) {
   while (true) {
     if (!session->Frame([&] {
           if (player) player->Observe();
-        }))
+        })) {
+      // The fault is already in the log, once: the run only stops.
+      if (!session->contentFault().empty()) return 5;
       break;  // the window was closed
+    }
     frame = static_cast<long>(input.frameCount());
     if (!a.screenshot.empty() && frame >= (a.frames > 0 ? a.frames : 120)) {
       if (!session->renderer().WriteScreenshot(a.screenshot)) {

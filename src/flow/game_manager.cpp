@@ -162,12 +162,17 @@ LevelView* GameManager::FindPhaseTemplate(const std::string& name, bool connecto
     }
   }
   if (found.empty()) {
-    LogError("No {} template for the phase '{}'", connector ? "connector" : "phase", name);
+    Engine::Get().ReportContentFault(
+        fmt::format("No {} template for the phase '{}'", connector ? "connector" : "phase", name));
     return nullptr;
   }
   GameObject* original = LoadTemplate(found);
   LevelView* view = original ? original->GetComponent<LevelView>() : nullptr;
-  if (original && !view) LogError("Template '{}' has no LevelView", found);
+  if (!original) {
+    Engine::Get().ReportContentFault(fmt::format("The phase template '{}' does not load", found));
+  } else if (!view) {
+    Engine::Get().ReportContentFault(fmt::format("Template '{}' has no LevelView", found));
+  }
   return view;
 }
 

@@ -84,8 +84,10 @@ class GameSession {
   // Loads the start-up scene (which goes on to the game scene).
   void Start();
   // One presented frame: window events, the logic frames the real clock calls for (one
-  // headless; `afterStep` runs after each), the picture. False once the window closed.
+  // headless; `afterStep` runs after each), the picture. False once the window closed or
+  // the content stopped the run (contentFault()).
   bool Frame(const std::function<void()>& afterStep = {});
+  const std::string& contentFault() const { return engine_->contentFault(); }
 
  private:
   GameSession() = default;

@@ -311,10 +311,11 @@ bool GameSession::Frame(const std::function<void()>& afterStep) {
       if (n == 0) render->Draw();
     }
     window_->Present();
-    return !window_->closeRequested();
+    return !window_->closeRequested() && engine_->contentFault().empty();
   }
   engine_->Step();
   if (afterStep) afterStep();
+  if (!engine_->contentFault().empty()) return false;
   if (options_.realtime) {
     lastTime_ += 1.0 / 60.0;
     std::this_thread::sleep_until(clock::time_point(

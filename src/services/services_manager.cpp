@@ -151,7 +151,7 @@ Sequence ServicesManager::StartSceneWhenLoaded() {
     std::shared_ptr<AsyncLoad> load = sceneLoading;
     if (!load || load->isDone()) co_return;
     if (load->failed()) {
-      LogError("The game scene could not be loaded");
+      Engine::Get().ReportContentFault("The game scene could not be loaded");
       co_return;
     }
     if (load->progress() >= 0.9f && isTrevaloReady) {

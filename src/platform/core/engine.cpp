@@ -52,6 +52,11 @@ Engine::~Engine() {
   if (g_engine == this) g_engine = nullptr;
 }
 
+void Engine::ReportContentFault(const std::string& what) {
+  LogError("{}", what);
+  if (contentFault_.empty()) contentFault_ = what;
+}
+
 Engine& Engine::Get() {
   if (!g_engine) {
     LogError("No Engine is running");

@@ -211,6 +211,11 @@ class Engine {
   // A second stream, from the same seed, for what only shows (particles): an effect added
   // or changed never shifts the numbers play draws.
   Rng& effectsRandom() { return effectsRng_; }
+
+  // Content the game cannot be played without (a phase template or a scene that does not
+  // load): logged once as an error; the first one is kept, and the app stops the run on it.
+  void ReportContentFault(const std::string& what);
+  const std::string& contentFault() const { return contentFault_; }
   ComponentRegistry& registry() { return registry_; }
 
   // --- modules
@@ -313,6 +318,7 @@ class Engine {
   Clock clock_;
   Rng rng_;
   Rng effectsRng_;
+  std::string contentFault_;
   ComponentRegistry registry_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<GameObject*> roots_;
