@@ -30,6 +30,7 @@ class ShopScreens : public ::testing::Test {
     GameOptions o;
     o.headless = false;
     o.hiddenWindow = true;
+    o.realPace = false;  // one logic frame per picture, whatever the clock says
     o.saveDir = dir.dir();
     o.startLevel = 3;
     o.services.adPolicy = AdPolicy::Watch;
