@@ -18,6 +18,7 @@
 #include "services/services.h"
 #include "tests/support/gl_screen.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/shown_button.h"
 
 namespace sr {
 namespace {
@@ -69,20 +70,9 @@ class ChallengeScreens : public ::testing::Test {
   void Frames(int n) {
     Until([] { return false; }, n);
   }
-  Button* Shown(const std::string& name) {
-    std::vector<Button*> all;
-    FindObjectsOfType(all);
-    for (Button* b : all) {
-      if (b->gameObject().name() != name || !b->IsInteractable()) continue;
-      RectTransform* rt = b->gameObject().GetComponent<RectTransform>();
-      if (rt && rt->ScreenBounds().width > 0 && rt->transform().localScale().x > 0.5f) return b;
-    }
-    return nullptr;
-  }
+  Button* Shown(const std::string& name) { return test::ShownButton(name); }
   void Tap(Button& b) {
-    const Rect r = b.gameObject().GetComponent<RectTransform>()->ScreenBounds();
-    session->input().ScheduleTap(session->input().frameCount() + 1,
-                                 {r.x + r.width / 2, r.y + r.height / 2}, 1);
+    test::TapOn(session->input(), b);
     Frames(4);
   }
   void TapWhenShown(const std::string& name, int frames = 900) {

@@ -12,6 +12,7 @@
 #include "screens/screens.h"
 #include "tests/support/gl_screen.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/shown_button.h"
 
 namespace sr {
 namespace {
@@ -42,22 +43,11 @@ class BarMapScreens : public ::testing::Test {
     }
     return done();
   }
-  Button* Shown(const std::string& name) {
-    std::vector<Button*> all;
-    FindObjectsOfType(all);
-    for (Button* b : all) {
-      if (b->gameObject().name() != name || !b->IsInteractable()) continue;
-      RectTransform* rt = b->gameObject().GetComponent<RectTransform>();
-      if (rt && rt->ScreenBounds().width > 0) return b;
-    }
-    return nullptr;
-  }
+  Button* Shown(const std::string& name) { return test::ShownButton(name, false); }
   void Tap(const std::string& name) {
     Button* b = Shown(name);
     ASSERT_NE(b, nullptr) << name;
-    const Rect r = b->gameObject().GetComponent<RectTransform>()->ScreenBounds();
-    session->input().ScheduleTap(session->input().frameCount() + 1,
-                                 {r.x + r.width / 2, r.y + r.height / 2}, 1);
+    test::TapOn(session->input(), *b);
     for (int i = 0; i < 4; ++i) session->Frame();
   }
   void Shot(const std::string& name) {

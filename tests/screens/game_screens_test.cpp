@@ -21,6 +21,7 @@
 #include "screens/screens.h"
 #include "tests/support/gl_screen.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/shown_button.h"
 
 namespace sr {
 namespace {
@@ -71,22 +72,11 @@ class GameScreens : public ::testing::Test {
     for (int i = 0; i < n; ++i) session->Frame();
   }
   // A button as a player sees it: shown, interactable, with a rect on screen.
-  Button* Shown(const std::string& name) {
-    std::vector<Button*> all;
-    FindObjectsOfType(all);
-    for (Button* b : all) {
-      if (b->gameObject().name() != name || !b->IsInteractable()) continue;
-      RectTransform* rt = b->gameObject().GetComponent<RectTransform>();
-      if (rt && rt->ScreenBounds().width > 0 && rt->transform().localScale().x > 0.5f) return b;
-    }
-    return nullptr;
-  }
+  Button* Shown(const std::string& name) { return test::ShownButton(name); }
   void Tap(const std::string& name) {
     Button* b = Shown(name);
     ASSERT_NE(b, nullptr) << name;
-    const Rect r = b->gameObject().GetComponent<RectTransform>()->ScreenBounds();
-    session->input().ScheduleTap(session->input().frameCount() + 1,
-                                 {r.x + r.width / 2, r.y + r.height / 2}, 1);
+    test::TapOn(session->input(), *b);
     Frames(4);
   }
   GameObject* Ui(const std::string& path) { return FindGameObject("UI_Main/" + path); }

@@ -15,6 +15,7 @@
 #include "shop/shop.h"
 #include "tests/support/gl_screen.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/shown_button.h"
 #include "web/web.h"
 
 namespace sr {
@@ -51,16 +52,7 @@ class ShopScreens : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) session->Frame();
   }
-  Button* Shown(const std::string& name) {
-    std::vector<Button*> all;
-    FindObjectsOfType(all);
-    for (Button* b : all) {
-      if (b->gameObject().name() != name || !b->IsInteractable()) continue;
-      RectTransform* rt = b->gameObject().GetComponent<RectTransform>();
-      if (rt && rt->ScreenBounds().width > 0 && rt->transform().localScale().x > 0.5f) return b;
-    }
-    return nullptr;
-  }
+  Button* Shown(const std::string& name) { return test::ShownButton(name); }
   void TapAt(Vec2 p) {
     session->input().ScheduleTap(session->input().frameCount() + 1, p, 1);
     Frames(4);
