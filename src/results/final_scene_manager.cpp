@@ -8,21 +8,11 @@
 #include "platform/ui/ui.h"
 #include "presentation/presentation.h"
 #include "results/results_common.h"
+#include "results/skin_models.h"
 
 namespace sr {
 
 namespace {
-
-// The shared line material of the web pack template named like the web skin.
-MaterialPtr WebSkinMaterial(const std::string& webSkin) {
-  if (webSkin.empty()) return nullptr;
-  const std::vector<std::string> names = Engine::Get().TemplateNames();
-  if (std::find(names.begin(), names.end(), webSkin) == names.end()) return nullptr;
-  GameObject* pack = Engine::Get().GetTemplate(webSkin);
-  if (!pack) return nullptr;
-  auto* line = pack->GetComponentInChildren<LineRenderer>(true);
-  return line ? line->sharedMaterial() : nullptr;
-}
 
 void PlayParticles(GameObject* o) {
   if (!o) return;
@@ -45,16 +35,7 @@ void FinalSceneManager::ActivateFinalScene() {
 }
 
 GameObject* FinalSceneManager::ModelFor(const std::string& skin) const {
-  GameObject* fallback = nullptr;
-  GameObject* first = nullptr;
-  for (const auto& h : hero) {
-    GameObject* o = h.Get();
-    if (!o) continue;
-    if (!first) first = o;
-    if (o->name() == skin) return o;
-    if (o->name() == defaultHeroSkin) fallback = o;
-  }
-  return fallback ? fallback : first;
+  return PickSkinModel(hero, skin, defaultHeroSkin);
 }
 
 void FinalSceneManager::OnEnable() {
@@ -86,7 +67,7 @@ void FinalSceneManager::OnEnable() {
   movingHero = model;
   if (model) {
     model->SetActive(true);
-    if (MaterialPtr web = WebSkinMaterial(webSkin)) {
+    if (MaterialPtr web = WebPackMaterial(webSkin)) {
       if (Transform* second = model->transform().GetChild(1)) {
         if (auto* r = second->gameObject().GetComponent<MeshRenderer>()) r->SetSharedMaterial(web);
       }

@@ -8,6 +8,7 @@
 #include "results/level_progress_bar.h"
 #include "results/no_thanks_controller.h"
 #include "results/reward_multiplier_controller.h"
+#include "results/skin_models.h"
 #include "results/timing_results_button_controller.h"
 #include "results/win_results.h"
 

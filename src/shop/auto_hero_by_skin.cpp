@@ -7,30 +7,12 @@
 #include "platform/log/log.h"
 #include "platform/render/render.h"
 #include "presentation/scene_db.h"
+#include "results/results.h"
 
 namespace sr {
 
-MaterialPtr WebPackMaterial(const std::string& webSkin) {
-  if (webSkin.empty()) return nullptr;
-  const std::vector<std::string> names = Engine::Get().TemplateNames();
-  if (std::find(names.begin(), names.end(), webSkin) == names.end()) return nullptr;
-  GameObject* pack = Engine::Get().GetTemplate(webSkin);
-  if (!pack) return nullptr;
-  auto* line = pack->GetComponentInChildren<LineRenderer>(true);
-  return line ? line->sharedMaterial() : nullptr;
-}
-
 GameObject* AutoHeroBySkin::ModelFor(const std::string& skin) const {
-  GameObject* fallback = nullptr;
-  GameObject* first = nullptr;
-  for (const auto& h : heroes) {
-    GameObject* o = h.Get();
-    if (!o) continue;
-    if (!first) first = o;
-    if (o->name() == skin) return o;
-    if (o->name() == defaultHeroSkin) fallback = o;
-  }
-  return fallback ? fallback : first;
+  return PickSkinModel(heroes, skin, defaultHeroSkin);
 }
 
 void AutoHeroBySkin::Start() {

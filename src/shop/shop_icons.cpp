@@ -8,6 +8,7 @@
 #include "platform/log/log.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
+#include "results/results.h"
 #include "shop/shop.h"
 
 namespace sr {

@@ -30,10 +30,6 @@ class AutoHeroBySkin : public Component {
   GameObject* ModelFor(const std::string& skin) const;
 };
 
-// The shared line material of the web pack template named like the skin; null when no pack
-// has that name.
-std::shared_ptr<Material> WebPackMaterial(const std::string& webSkin);
-
 // Raises OnEffectStart at creation (skin models start their effects with it).
 class SkinEfectActivator : public Component {
  public:
