@@ -17,6 +17,19 @@
 
 namespace sr {
 
+// The play-order index of the shipped level made of `composition` (-1: none).
+inline int ShippedLevelIndex(const std::string& composition) {
+  std::ifstream sql(std::filesystem::path(SR_ASSET_DIR) / "Scripts" / "Database" /
+                    "70_levels_content.sql");
+  int index = 0;
+  for (std::string line; std::getline(sql, line);) {
+    if (line.rfind("  ('", 0) != 0) continue;
+    if (line.rfind("  ('" + composition + "'", 0) == 0) return index;
+    ++index;
+  }
+  return -1;
+}
+
 class GameRun : public ::testing::Test {
  protected:
   // Starts the game at level `startLevel` in a save folder of this test's own.
@@ -65,19 +78,6 @@ class GameRun : public ::testing::Test {
   Vec2 OnScreen(const Vec3& world) {
     const Vec3 s = Camera::main()->WorldToScreenPoint(world);
     return {s.x, s.y};
-  }
-
-  // The play-order index of the shipped level made of `composition` (-1: none).
-  static int ShippedLevelIndex(const std::string& composition) {
-    std::ifstream sql(std::filesystem::path(SR_ASSET_DIR) / "Scripts" / "Database" /
-                      "70_levels_content.sql");
-    int index = 0;
-    for (std::string line; std::getline(sql, line);) {
-      if (line.rfind("  ('", 0) != 0) continue;
-      if (line.rfind("  ('" + composition + "'", 0) == 0) return index;
-      ++index;
-    }
-    return -1;
   }
 
   std::filesystem::path dir;

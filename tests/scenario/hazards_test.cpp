@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 
 #include "flow/flow.h"
 #include "game/game.h"
+#include "game_run.h"
 #include "hazards/armed_bomb_sequence_controller.h"
 #include "hazards/hole_controller.h"
 #include "objects/objects.h"
@@ -19,24 +19,10 @@
 namespace sr {
 namespace {
 
-// The row of the shipped level table with this composition (rows are play order).
-int LevelIndexOf(const std::string& composition) {
-  std::ifstream in(std::string(SR_ASSET_DIR) + "/Scripts/Database/70_levels_content.sql");
-  const std::regex row(R"(^\s*\('([^']*)')");
-  std::string line;
-  int index = 0;
-  for (std::smatch m; std::getline(in, line);) {
-    if (!std::regex_search(line, m, row)) continue;
-    if (m[1] == composition) return index;
-    ++index;
-  }
-  return -1;
-}
-
 class HazardLevels : public ::testing::Test {
  protected:
   void Start(const std::string& composition) {
-    const int level = LevelIndexOf(composition);
+    const int level = ShippedLevelIndex(composition);
     ASSERT_GE(level, 0) << composition << " is not shipped";
     dir = std::filesystem::temp_directory_path() /
           ("sr_hazards_" + std::to_string(::getpid()) + "_" +

@@ -23,21 +23,9 @@ namespace {
 
 class ShippedRoles : public GameRun {
  protected:
-  // The play-order index of the shipped level made of `composition`.
-  static int LevelIndexOf(const std::string& composition) {
-    std::ifstream sql(std::filesystem::path(SR_ASSET_DIR) / "Scripts" / "Database" /
-                      "70_levels_content.sql");
-    int index = 0;
-    for (std::string line; std::getline(sql, line);) {
-      if (line.rfind("  ('", 0) != 0) continue;
-      if (line.rfind("  ('" + composition + "'", 0) == 0) return index;
-      ++index;
-    }
-    return -1;
-  }
   // Opens the shipped level made of `composition` and presses its start button.
   void Play(const std::string& composition) {
-    const int index = LevelIndexOf(composition);
+    const int index = ShippedLevelIndex(composition);
     ASSERT_GE(index, 0) << composition;
     GameOptions o;
     o.startLevel = index;
