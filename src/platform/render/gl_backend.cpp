@@ -1,6 +1,12 @@
-// OpenGL 3.3 core back end. Needs a current context (created by the window).
+// OpenGL 3.3 core (desktop) and WebGL 2 (browser) back end. Needs a current context (created
+// by the window). Shader bodies are written in the common subset of GLSL 3.30 core and GLSL ES
+// 3.00; Compile() puts the version and precision line in front of every one.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
+#endif
 
 #include <algorithm>
 #include <unordered_map>
@@ -11,7 +17,7 @@
 namespace sr {
 namespace {
 
-const char* kMeshVs = R"(#version 330 core
+const char* kMeshVs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -30,7 +36,7 @@ void main() {
 }
 )";
 
-const char* kMeshFs = R"(#version 330 core
+const char* kMeshFs = R"(
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
@@ -56,7 +62,7 @@ void main() {
 }
 )";
 
-const char* k2dVs = R"(#version 330 core
+const char* k2dVs = R"(
 layout(location = 0) in vec2 a_pos;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
@@ -70,7 +76,7 @@ void main() {
 }
 )";
 
-const char* k2dFs = R"(#version 330 core
+const char* k2dFs = R"(
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_tex;
@@ -82,9 +88,18 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* src) {
+// The one place that says which GLSL the shaders are compiled as.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kGlslPrefix =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\n#line 1\n";
+#else
+constexpr const char* kGlslPrefix = "#version 330 core\n#line 1\n";
+#endif
+
+GLuint Compile(GLenum type, const char* body) {
   GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
+  const char* parts[2] = {kGlslPrefix, body};
+  glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
