@@ -4,8 +4,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
 #include "platform/render/render.h"
-#include "platform/tween/transform_tweens.h"
-#include "platform/tween/tween_animation.h"
+#include "platform/tween/tween.h"
 #include "presentation/presentation.h"
 
 namespace sr {

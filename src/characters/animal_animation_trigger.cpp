@@ -2,7 +2,7 @@
 
 #include "platform/anim/anim.h"
 #include "platform/log/log.h"
-#include "platform/tween/tween_animation.h"
+#include "platform/tween/tween.h"
 
 namespace sr {
 

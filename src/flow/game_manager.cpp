@@ -10,7 +10,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
 #include "platform/sdk/sdk.h"
-#include "platform/tween/transform_tweens.h"
+#include "platform/tween/tween.h"
 
 namespace sr {
 

@@ -1,6 +1,6 @@
 #include "flow/level_math.h"
 
-#include "data/vardo_utilities.h"
+#include "data/data.h"
 #include "platform/log/log.h"
 
 namespace sr {

@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include "platform/render/render.h"
-#include "platform/tween/ease.h"
-#include "platform/tween/transform_tweens.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
 #include "presentation/scene_db.h"
 #include "presentation/sound_manager.h"

@@ -1,6 +1,6 @@
 #include "screens/button_animation.h"
 
-#include "platform/tween/transform_tweens.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
 
 namespace sr {

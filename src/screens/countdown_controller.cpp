@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/tween/transform_tweens.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
 
 namespace sr {

@@ -1,7 +1,7 @@
 #include "screens/levels_bar_manager.h"
 
 #include "data/data.h"
-#include "platform/tween/transform_tweens.h"
+#include "platform/tween/tween.h"
 #include "presentation/scene_db.h"
 
 namespace sr {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "flow/flow.h"
-#include "platform/tween/transform_tweens.h"
+#include "platform/tween/tween.h"
 #include "screens/ui_manager.h"
 
 namespace sr {

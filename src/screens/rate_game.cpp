@@ -6,7 +6,7 @@
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/sdk.h"
-#include "platform/tween/transform_tweens.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
 #include "presentation/presentation.h"
 #include "presentation/scene_db.h"

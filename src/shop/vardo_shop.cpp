@@ -10,7 +10,7 @@
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
-#include "platform/tween/transform_tweens.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
 #include "presentation/presentation.h"
 #include "presentation/scene_db.h"

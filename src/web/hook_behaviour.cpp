@@ -6,7 +6,7 @@
 #include "flow/flow.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
-#include "platform/tween/transform_tweens.h"
+#include "platform/tween/tween.h"
 #include "web/hook_pack.h"
 #include "web/hook_wobble_effect.h"
 #include "web/rope.h"

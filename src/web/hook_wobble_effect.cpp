@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/render/render.h"
-#include "platform/tween/transform_tweens.h"
+#include "platform/tween/tween.h"
 
 namespace sr {
 

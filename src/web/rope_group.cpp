@@ -1,6 +1,6 @@
 #include "flow/flow.h"
 #include "platform/render/render.h"
-#include "platform/tween/transform_tweens.h"
+#include "platform/tween/tween.h"
 #include "web/rope.h"
 #include "web/web_seams.h"
 

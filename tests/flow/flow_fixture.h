@@ -15,7 +15,7 @@
 #include "platform/core/core.h"
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/sdk.h"
-#include "platform/tween/transform_tweens.h"
+#include "platform/tween/tween.h"
 #include "tests/flow/flow_world.h"
 
 namespace sr::testing {

@@ -14,7 +14,7 @@
 #include "platform/core/core.h"
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/sdk.h"
-#include "platform/tween/transform_tweens.h"
+#include "platform/tween/tween.h"
 #include "tests/support/scratch_dir.h"
 
 namespace sr::testing {

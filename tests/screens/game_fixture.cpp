@@ -1,7 +1,6 @@
 #include "game_fixture.h"
 
-#include "platform/tween/transform_tweens.h"
-#include "platform/tween/tween_animation.h"
+#include "platform/tween/tween.h"
 
 namespace sr::testing {
 

@@ -19,7 +19,7 @@
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/sdk.h"
-#include "platform/tween/transform_tweens.h"
+#include "platform/tween/tween.h"
 #include "web/web.h"
 
 namespace sr::testing {
