@@ -196,6 +196,7 @@ std::unique_ptr<GameSession> GameSession::Create(const GameOptions& options, std
 
   ServicesOptions so = options.services;
   so.headless = options.headless;
+  if (so.remoteDefaultsFile.empty()) so.remoteDefaultsFile = assets / "remote_defaults.json";
   s->services_ = CreateLocalServices(so);
   SetActiveServices(s->services_.get());
   CheckDevice::UseDevice(*s->services_->device);

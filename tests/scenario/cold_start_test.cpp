@@ -121,6 +121,18 @@ TEST_F(ColdStart, RemoteLevelBundleReplacesTheTableOnceBeforePlay) {
   EXPECT_EQ(DbManager::get()->levels().size(), 2u);
 }
 
+TEST_F(ColdStart, WithoutRemoteFileThePlayerGetsTheShippedSwitches) {
+  GameOptions o;  // no --remote-config: the shipped assets/remote_defaults.json
+  Open(o);
+  ASSERT_TRUE(Until(
+      [&] { return ServicesManager::get() && ServicesManager::get()->remoteInfoRetrieved; }, 600));
+  session->Frame();
+  ServicesManager* services = ServicesManager::get();
+  EXPECT_TRUE(services->chestsEnabled);
+  EXPECT_TRUE(services->dailyChallengeEnabled);
+  EXPECT_EQ(Get(session->prefs(), keys::TurboWebEnabled), 1);
+}
+
 TEST_F(ColdStart, SilentSdkOpensTheWaitingLoadAfterSixSeconds) {
   GameOptions o;
   o.services.sdkStartDelay = 100;  // the SDK says nothing for the whole test

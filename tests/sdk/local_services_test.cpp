@@ -156,6 +156,43 @@ TEST_F(LocalServicesTest, RemoteConfigFromFileNoFileAndBrokenFile) {
   }
 }
 
+TEST_F(LocalServicesTest, ShippedDefaultsServedUnlessTheCommandLineNamesAFile) {
+  Write("shipped.json", R"({"MetaFeatures": 3, "NewFeatures": "1"})");
+  Write("broken.json", R"({"MetaFeatures": 3,)");
+  Write("remote.json", R"({"MetaFeatures": 2})");
+  struct Case {
+    const char* name;
+    const char* file;      // --remote-config
+    const char* defaults;  // the shipped file
+    FetchStatus status;
+    const char* meta;  // what the service sent, "" for nothing
+    const char* newFeatures;
+    size_t errors;
+  };
+  const Case cases[] = {
+      {"shipped values", "", "shipped.json", FetchStatus::Succeeded, "3", "1", 0},
+      {"command line wins", "remote.json", "shipped.json", FetchStatus::Succeeded, "2", "", 0},
+      {"broken shipped file", "", "broken.json", FetchStatus::Succeeded, "", "", 1},
+      {"missing shipped file", "", "absent.json", FetchStatus::Succeeded, "", "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServicesOptions o = Options();
+    if (*c.file) o.remoteConfigFile = dir_ / c.file;
+    o.remoteDefaultsFile = dir_ / c.defaults;
+    auto s = CreateLocalServices(o);
+    LogCapture log;
+    std::optional<FetchStatus> got;
+    s->remoteConfig->FetchAndActivate([&](FetchStatus st) { got = st; });
+    RunFrames(*s, 1.0);
+    EXPECT_EQ(got, c.status);
+    EXPECT_EQ(s->remoteConfig->HasKey("MetaFeatures"), *c.meta != 0);
+    EXPECT_EQ(s->remoteConfig->GetString("MetaFeatures"), c.meta);
+    EXPECT_EQ(s->remoteConfig->GetString("NewFeatures"), c.newFeatures);
+    EXPECT_EQ(log.Count("Shipped remote settings"), c.errors);
+  }
+}
+
 TEST_F(LocalServicesTest, OverlayWatchedToTheEndRewardsThenCloses) {
   auto s = CreateLocalServices(Options());
   int availabilityEvents = 0;

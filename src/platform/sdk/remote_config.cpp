@@ -27,8 +27,11 @@ bool RemoteConfig::HasKey(std::string_view key) const {
 }
 
 LocalRemoteConfig::LocalRemoteConfig(MainQueue& queue, std::filesystem::path file,
-                                     double fetchDelay)
-    : queue_(queue), file_(std::move(file)), fetchDelay_(fetchDelay) {}
+                                     double fetchDelay, std::filesystem::path defaultsFile)
+    : queue_(queue),
+      file_(std::move(file)),
+      fetchDelay_(fetchDelay),
+      defaultsFile_(std::move(defaultsFile)) {}
 
 void LocalRemoteConfig::SetDefaults(const std::map<std::string, std::string>& defaults) {
   for (const auto& [k, v] : defaults) defaults_[k] = v;
@@ -37,10 +40,16 @@ void LocalRemoteConfig::SetDefaults(const std::map<std::string, std::string>& de
 void LocalRemoteConfig::FetchAndActivate(std::function<void(FetchStatus)> done) {
   status_ = FetchStatus::Pending;
   queue_.PostAfter(fetchDelay_, [this, done] {
-    // No file: a fetch that succeeds with nothing in it. A broken file: a failed fetch.
+    // A broken file of the command line: a failed fetch. Without one, the shipped values;
+    // a broken shipped file is logged once and leaves the game's built-in values.
     bool ok = true;
-    values_ = file_.empty() ? decltype(values_){}
-                            : detail::LoadStringMap(file_, "Remote configuration", &ok);
+    if (!file_.empty()) {
+      values_ = detail::LoadStringMap(file_, "Remote configuration", &ok);
+    } else if (!defaultsFile_.empty()) {
+      values_ = detail::LoadStringMap(defaultsFile_, "Shipped remote settings", nullptr);
+    } else {
+      values_.clear();
+    }
     status_ = ok ? FetchStatus::Succeeded : FetchStatus::Failed;
     if (done) done(status_);
   });

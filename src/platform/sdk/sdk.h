@@ -334,6 +334,7 @@ std::string ComposeMail(const MailSettings& s, std::string_view subject, std::st
 struct ServicesOptions {
   std::filesystem::path abValuesFile;         // --ab-values FILE
   std::filesystem::path remoteConfigFile;     // --remote-config FILE
+  std::filesystem::path remoteDefaultsFile;   // the shipped values, served without that file
   AdPolicy adPolicy = AdPolicy::Interactive;  // --ads watch|close|fail|none
   bool headless = false;
   double sdkStartDelay = 0.5;     // publisher SDK: seconds until settings-loaded
@@ -406,7 +407,9 @@ class LocalPublisherSdk : public PublisherSdk {
 
 class LocalRemoteConfig : public RemoteConfig {
  public:
-  LocalRemoteConfig(MainQueue& queue, std::filesystem::path file, double fetchDelay);
+  // `file` (the command line's) wins; without it the fetch serves `defaultsFile`.
+  LocalRemoteConfig(MainQueue& queue, std::filesystem::path file, double fetchDelay,
+                    std::filesystem::path defaultsFile = {});
   void SetDefaults(const std::map<std::string, std::string>& defaults) override;
   void FetchAndActivate(std::function<void(FetchStatus)> done) override;
   FetchStatus fetchStatus() const override { return status_; }
@@ -417,6 +420,7 @@ class LocalRemoteConfig : public RemoteConfig {
   MainQueue& queue_;
   std::filesystem::path file_;
   double fetchDelay_;
+  std::filesystem::path defaultsFile_;
   FetchStatus status_ = FetchStatus::Idle;
   std::map<std::string, std::string, std::less<>> defaults_;
   std::map<std::string, std::string, std::less<>> values_;

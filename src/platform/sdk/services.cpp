@@ -98,8 +98,8 @@ std::unique_ptr<Services> CreateLocalServices(const ServicesOptions& given) {
   s->haptics = std::make_unique<LocalHaptics>(!options.headless);
   s->publisher = std::make_unique<LocalPublisherSdk>(s->queue, s->dialogs, log,
                                                      options.abValuesFile, options.sdkStartDelay);
-  s->remoteConfig =
-      std::make_unique<LocalRemoteConfig>(s->queue, options.remoteConfigFile, options.fetchDelay);
+  s->remoteConfig = std::make_unique<LocalRemoteConfig>(
+      s->queue, options.remoteConfigFile, options.fetchDelay, options.remoteDefaultsFile);
   s->ads = std::make_unique<LocalRewardedAds>(s->queue, s->adOverlay, options);
   s->analytics = std::make_unique<LocalAnalytics>(log);
   auto crashes = std::make_unique<LocalCrashReporter>();
