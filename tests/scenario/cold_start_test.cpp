@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "data/data.h"
 #include "flow/flow.h"
@@ -128,9 +129,12 @@ TEST_F(ColdStart, WithoutRemoteFileThePlayerGetsTheShippedSwitches) {
       [&] { return ServicesManager::get() && ServicesManager::get()->remoteInfoRetrieved; }, 600));
   session->Frame();
   ServicesManager* services = ServicesManager::get();
-  EXPECT_TRUE(services->chestsEnabled);
   EXPECT_TRUE(services->dailyChallengeEnabled);
   EXPECT_EQ(Get(session->prefs(), keys::TurboWebEnabled), 1);
+  // Chests follow the shipped switch (on once the game has a chest screen).
+  std::ifstream in(fs::AssetDir() / "remote_defaults.json");
+  const int meta = nlohmann::json::parse(in).at("MetaFeatures").get<int>();
+  EXPECT_EQ(services->chestsEnabled, meta == 2 || meta == 3);
 }
 
 TEST_F(ColdStart, SilentSdkOpensTheWaitingLoadAfterSixSeconds) {
