@@ -103,6 +103,10 @@ void HookingObject::SetObjectAsSaved(bool savedByHook) {
     DisableColliders();
     if (isKey) Set(Prefs::Run(), keys::CurrentKeys, 1);
     if (isTurboItem()) TellObjectsListeners([](ObjectsListener& l) { l.AddTurboTime(); });
+    // An item held still in a lesson's spotlight (the turbo web): catching it ends the lesson
+    // (items leave before the general step below does).
+    if (Rigidbody* rb = rBody.Get(); rb && rb->isKinematic() && TutorialShowing(g))
+      g->Tell([](FlowListener& l) { l.DesactivateTutorial(); });
   }
   // 4.
   if (isCandy && !isSaved) {

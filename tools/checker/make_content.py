@@ -520,6 +520,7 @@ def main():
     __import__("phases_objects").main()  # items, special objects and their phases
     __import__("phases_holes").main()  # holes, patches and bombs
     __import__("phases_challenges").main()  # the daily challenges and their rules
+    __import__("phases_lessons").main()  # the turbo lesson
 
 
 if __name__ == "__main__":
