@@ -1,6 +1,7 @@
 #include "data/db_manager_base.h"
 
 #include "platform/log/log.h"
+#include "platform/text/text.h"
 
 namespace sr {
 
@@ -101,8 +102,11 @@ std::string DbManagerBase::Localize(std::string_view key) {
     LogError("There is no {} with the key {}", LocalizedText::kTableName, key);
     return std::string(key);
   }
-  const std::string* text = t->Column(userSettings().shortLanguage());
+  const std::string code = userSettings().shortLanguage();
+  const std::string* text = t->Column(code);
   if (!text) text = &t->en;  // a language we have no column for reads English
+  // Han characters are drawn in the forms of the language they are read in.
+  SetTextLanguage(text == &t->en ? "en" : code);
   return *text;
 }
 

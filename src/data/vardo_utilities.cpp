@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/text/text.h"
+
 namespace sr {
 
 float VardoUtilities::Remap(float from, float fromMin, float fromMax, float toMin, float toMax) {
@@ -119,56 +121,12 @@ char32_t UpperOf(char32_t c) {
   return c;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string ToUpper(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char b = static_cast<unsigned char>(s[i]);
-    size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) {  // not UTF-8: keep the byte
-      out += s[i++];
-      continue;
-    }
-    char32_t c = len == 1 ? b : b & (0x7F >> len);
-    bool ok = true;
-    for (size_t k = 1; k < len; ++k) {
-      unsigned char cb = static_cast<unsigned char>(s[i + k]);
-      if ((cb & 0xC0) != 0x80) ok = false;
-      c = (c << 6) | (cb & 0x3F);
-    }
-    if (!ok) {
-      out += s[i++];
-      continue;
-    }
-    if (len <= 2) {
-      AppendUtf8(out, UpperOf(c));
-    } else {
-      out.append(s.substr(i, len));
-    }
-    i += len;
-  }
-  return out;
+  std::u32string chars = DecodeUtf8(s);
+  for (char32_t& c : chars) c = UpperOf(c);
+  return EncodeUtf8(chars);
 }
 
 std::string FormatPositional(std::string_view pattern, std::span<const TextArg> args) {

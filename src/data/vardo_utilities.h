@@ -43,7 +43,7 @@ std::string_view Trim(std::string_view text);
 std::vector<std::string> Split(std::string_view text, char separator, bool trim = true);
 
 // Upper case for the scripts our texts use (Latin, Greek, Cyrillic); other
-// characters are kept as they are.
+// characters are kept as they are (bytes that are not UTF-8 become U+FFFD).
 std::string ToUpper(std::string_view utf8);
 
 // Replaces "{0}", "{1:spec}"... by the arguments; "{{" and "}}" are literal braces.

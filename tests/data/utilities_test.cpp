@@ -72,7 +72,7 @@ TEST(ToUpper, HandlesTheScriptsOfOurTexts) {
   EXPECT_EQ(ToUpper("видео осталось ё"), "ВИДЕО ОСТАЛОСЬ Ё");
   EXPECT_EQ(ToUpper("żółć"), "ŻÓŁĆ");
   EXPECT_EQ(ToUpper("个视频剩余"), "个视频剩余");
-  EXPECT_EQ(ToUpper("\xff\xfe ok"), "\xff\xfe OK");  // not UTF-8: bytes kept
+  EXPECT_EQ(ToUpper("\xff\xfe ok"), "\uFFFD\uFFFD OK");  // not UTF-8: replaced
 }
 
 TEST(Split, TrimsEveryEntry) {

@@ -196,18 +196,19 @@ namespace {
 TEST_F(UiDraw, TextsStayValidWhenTheGlyphPageFillsMidFrame) {
   GameObject& canvas = NewCanvas();
   std::vector<Text*> texts;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 16; ++i) {
     GameObject& o =
         NewElement(canvas, "T", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {4000, 600}});
     Text& t = o.AddComponent<Text>();
     t.text = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    t.fontSize = float(30 + 9 * i);  // many raster sizes: more than one page holds
+    t.fontSize = float(30 + 9 * i);  // many raster sizes: more than the first page holds
     t.wrap = false;
     texts.push_back(&t);
   }
   const uint32_t before = ui->glyphs().generation();
   ui->BuildQuads();
-  ASSERT_NE(ui->glyphs().generation(), before);  // the page did fill up
+  ASSERT_NE(ui->glyphs().generation(), before);  // the page did fill up and grew
+  EXPECT_GT(ui->glyphs().height(), GlyphAtlas::kStartHeight);
   // Every text's glyphs are where the current page has them.
   for (Text* t : texts) {
     const RectTransform* rt = t->GetComponent<RectTransform>();

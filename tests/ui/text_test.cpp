@@ -96,10 +96,10 @@ TEST_F(UiText, RichTextColoursAndBold) {
   EXPECT_EQ(t.glyphs[1].color, (Color{1, 0, 0, 0.5f}));
   EXPECT_EQ(t.glyphs[2].color, (Color{1, 0, 0, 0.5f}));
   EXPECT_EQ(t.glyphs[3].color, st.color);
-  // Bold glyphs are wider.
+  // Bold draws in the display face: other letter shapes, other widths.
   float plain = Lay("mmmm", st).width;
   st.bold = true;
-  EXPECT_GT(Lay("mmmm", st).width, plain * 1.05f);
+  EXPECT_GT(std::abs(Lay("mmmm", st).width - plain), plain * 0.01f);
   // Unknown or broken tags show as written; rich text off shows tags too.
   st.bold = false;
   EXPECT_EQ(Lay("<size=3>x", st).glyphs.size(), 9u);

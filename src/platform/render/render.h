@@ -554,7 +554,7 @@ inline constexpr std::pair<const char*, TextAnchor> kTextAnchorNames[] = {
     {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
     {"LowerRight", TextAnchor::LowerRight}};
 
-// World-space text (DejaVu Sans). One line is characterSize x fontSize world units tall.
+// World-space text in the display face. One line is characterSize x fontSize world units tall.
 class TextMesh : public RendererComponent {
  public:
   std::string text;
@@ -696,7 +696,9 @@ class RenderSystem : public EngineSystem {
   Renderer* renderer_;
   RenderFrame frame_;
   Ref<Camera> mainCamera_;
+  void EnsureFontTexture();
   TextureId fontTexture_, particleTexture_;
+  int fontTextureHeight_ = 0;
 };
 
 void RegisterRenderComponents(ComponentRegistry& r);

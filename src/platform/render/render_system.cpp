@@ -84,14 +84,10 @@ const RenderFrame& RenderSystem::BuildFrame() {
     frame_.ambient = l.ambientColor;
   }
 
-  // The font atlas is baked only once some text is shown.
-  bool anyText = std::any_of(drawables_.begin(), drawables_.end(),
-                             [](RendererComponent* d) { return d->usesFont(); });
-  if (anyText && renderer_ && (!fontTexture_ || !renderer_->TextureExists(fontTexture_))) {
-    const FontAtlas& font = FontAtlas::Default();
-    if (font.ok())
-      fontTexture_ = renderer_->CreateTexture(font.width, font.height, font.pixels.data());
-  }
+  // The glyph page goes up only once some text is shown.
+  const bool anyText = std::any_of(drawables_.begin(), drawables_.end(),
+                                   [](RendererComponent* d) { return d->usesFont(); });
+  if (anyText) EnsureFontTexture();
   if (renderer_ && (!particleTexture_ || !renderer_->TextureExists(particleTexture_))) {
     constexpr int kSize = 32;
     std::vector<uint8_t> dot(kSize * kSize * 4, 255);
@@ -113,8 +109,39 @@ const RenderFrame& RenderSystem::BuildFrame() {
     facingView = (mainCam ? mainCam : cameras_.front())->view();
     out.facing = &facingView;
   }
+  GlyphAtlas& glyphs = WorldGlyphs();
+  uint32_t generation = glyphs.generation();
   for (RendererComponent* d : drawables_) d->Collect(out);
+  for (int pass = 0; pass < 8 && anyText && glyphs.generation() != generation; ++pass) {
+    generation = glyphs.generation();
+    // The page grew or started over while texts were collected: earlier ones point at the
+    // old page, so collect once more.
+    frame_.meshes.clear();
+    frame_.batches.clear();
+    EnsureFontTexture();
+    out.fontTexture = fontTexture_;
+    for (RendererComponent* d : drawables_) d->Collect(out);
+  }
+  if (anyText && renderer_ && fontTexture_ && glyphs.dirty()) {
+    const int y0 = glyphs.dirtyMinRow(), rows = glyphs.dirtyMaxRow() - y0 + 1;
+    renderer_->UpdateTexture(fontTexture_, 0, y0, glyphs.width(), rows,
+                             glyphs.pixels().data() + size_t(y0) * glyphs.width() * 4);
+    glyphs.ClearDirty();
+  }
   return frame_;
+}
+
+void RenderSystem::EnsureFontTexture() {
+  if (!renderer_) return;
+  GlyphAtlas& glyphs = WorldGlyphs();
+  if (fontTexture_ && renderer_->TextureExists(fontTexture_) &&
+      fontTextureHeight_ == glyphs.height())
+    return;
+  if (fontTexture_ && renderer_->TextureExists(fontTexture_))
+    renderer_->DestroyTexture(fontTexture_);
+  fontTexture_ = renderer_->CreateTexture(glyphs.width(), glyphs.height(), glyphs.pixels().data());
+  fontTextureHeight_ = glyphs.height();
+  glyphs.ClearDirty();
 }
 
 void RenderSystem::Draw() {

@@ -9,49 +9,53 @@ struct GlyphQuad {
   Vec2 uv0, uv1;  // bottom-left origin
 };
 
-// Lays the text out in local space around the anchor.
+// Lays the text out in local space around the anchor, in the display face.
 std::vector<GlyphQuad> Layout(const TextMesh& t, Vec2* sizeOut) {
   std::vector<GlyphQuad> quads;
-  const FontAtlas& font = FontAtlas::Default();
-  if (!font.ok()) {
+  GlyphAtlas& atlas = WorldGlyphs();
+  if (!atlas.loaded()) {
     if (sizeOut) *sizeOut = {0, 0};
     return quads;
   }
-  float unit = t.characterSize * static_cast<float>(t.fontSize) / font.lineHeight();
-  std::vector<std::vector<uint32_t>> lines(1);
-  for (uint32_t cp : DecodeUtf8(t.text)) {
-    if (cp == '\n')
+  constexpr int px = kWorldGlyphPixels;
+  float ascent, descent, gap;
+  atlas.VerticalMetrics(px, true, &ascent, &descent, &gap);
+  const float lineHeightPx = ascent - descent + gap;
+  const float unit = t.characterSize * static_cast<float>(t.fontSize) / lineHeightPx;
+  std::vector<std::u32string> lines(1);
+  for (char32_t cp : DecodeUtf8(t.text)) {
+    if (cp == U'\n')
       lines.emplace_back();
-    else
+    else if (cp != U'\r')
       lines.back().push_back(cp);
   }
   std::vector<float> widths;
   float maxW = 0;
   for (const auto& line : lines) {
     float w = 0;
-    for (uint32_t cp : line)
-      if (const auto* g = font.Find(cp)) w += g->advance;
+    for (char32_t cp : line) w += atlas.Get(cp, px, true).advance;
     widths.push_back(w * unit);
     maxW = std::max(maxW, w * unit);
   }
-  float lineH = font.lineHeight() * unit;
-  float totalH = lineH * static_cast<float>(lines.size());
-  int a = static_cast<int>(t.anchor);
-  int col = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
-  float top = row == 0 ? 0 : row == 1 ? totalH / 2 : totalH;
+  const float lineH = lineHeightPx * unit;
+  const float totalH = lineH * static_cast<float>(lines.size());
+  const int a = static_cast<int>(t.anchor);
+  const int col = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
+  const float top = row == 0 ? 0 : row == 1 ? totalH / 2 : totalH;
   for (size_t li = 0; li < lines.size(); ++li) {
     float x = col == 0 ? 0 : col == 1 ? -widths[li] / 2 : -widths[li];
-    float baseline = top - static_cast<float>(li) * lineH - font.ascent() * unit;
-    for (uint32_t cp : lines[li]) {
-      const auto* g = font.Find(cp);
-      if (!g) continue;
-      GlyphQuad q;
-      q.min = {x + g->x0 * unit, baseline - g->y1 * unit};
-      q.max = {x + g->x1 * unit, baseline - g->y0 * unit};
-      q.uv0 = {g->s0, 1 - g->t1};
-      q.uv1 = {g->s1, 1 - g->t0};
-      if (g->x1 > g->x0) quads.push_back(q);
-      x += g->advance * unit;
+    const float baseline = top - static_cast<float>(li) * lineH - ascent * unit;
+    for (char32_t cp : lines[li]) {
+      const GlyphAtlas::Glyph& g = atlas.Get(cp, px, true);
+      if (g.hasBitmap) {
+        GlyphQuad q;
+        q.min = {x + g.offset.x * unit, baseline + g.offset.y * unit};
+        q.max = q.min + g.size * unit;
+        q.uv0 = {g.uv.x, g.uv.y};
+        q.uv1 = {g.uv.x + g.uv.width, g.uv.y + g.uv.height};
+        quads.push_back(q);
+      }
+      x += g.advance * unit;
     }
   }
   if (sizeOut) *sizeOut = {maxW, totalH};
@@ -59,6 +63,11 @@ std::vector<GlyphQuad> Layout(const TextMesh& t, Vec2* sizeOut) {
 }
 
 }  // namespace
+
+GlyphAtlas& WorldGlyphs() {
+  static GlyphAtlas atlas;
+  return atlas;
+}
 
 Vec2 TextMesh::localSize() const {
   Vec2 size;

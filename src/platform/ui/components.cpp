@@ -87,13 +87,6 @@ void InputField::Unfocus() {
   }
 }
 
-namespace {
-size_t CodepointCount(std::string_view s) {
-  return static_cast<size_t>(
-      std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-}  // namespace
-
 void InputField::SetText(const std::string& t) {
   if (t == text) return;
   text = t;
@@ -105,32 +98,16 @@ void InputField::TypeText(std::string_view utf8) {
   for (char32_t cp : DecodeUtf8(utf8)) {
     if (cp < 0x20 || cp == 0x7F) continue;  // control characters never enter the value
     if (characterLimit > 0 && CodepointCount(next) >= size_t(characterLimit)) break;
-    // Re-encode as UTF-8.
-    if (cp < 0x80) {
-      next.push_back(char(cp));
-    } else if (cp < 0x800) {
-      next.push_back(char(0xC0 | (cp >> 6)));
-      next.push_back(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      next.push_back(char(0xE0 | (cp >> 12)));
-      next.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-      next.push_back(char(0x80 | (cp & 0x3F)));
-    } else {
-      next.push_back(char(0xF0 | (cp >> 18)));
-      next.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-      next.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-      next.push_back(char(0x80 | (cp & 0x3F)));
-    }
+    AppendUtf8(next, cp);
   }
   SetText(next);
 }
 
 void InputField::Backspace() {
   if (text.empty()) return;
-  std::string next = text;
-  while (!next.empty() && (next.back() & 0xC0) == 0x80) next.pop_back();
-  if (!next.empty()) next.pop_back();
-  SetText(next);
+  std::u32string chars = DecodeUtf8(text);
+  chars.pop_back();
+  SetText(EncodeUtf8(chars));
 }
 
 void InputField::LateUpdate() {

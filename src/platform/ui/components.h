@@ -156,8 +156,9 @@ class Text : public Graphic {
   const Rect& lastRect() const { return cacheRect_; }
   // The font size of the last draw (below fontSize when best fit shrank it).
   float shownFontSize() const { return shownFontSize_; }
-  // Why the text, as last drawn, does not fit its rect: a word broken between letters, or
-  // ink more than `tolerance` canvas units outside. Empty when it fits (or was not drawn).
+  // Why the text, as last drawn, does not fit its rect: a character no font has, a word
+  // broken between letters, or ink more than `tolerance` canvas units outside. Empty when it fits
+  // (or was not drawn).
   std::string FitProblem(float tolerance = 2) const;
 
  private:

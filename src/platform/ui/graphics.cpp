@@ -198,7 +198,10 @@ void Text::Emit(UiDrawContext& ctx, const Rect& rect, Color tint) {
 }
 
 std::string Text::FitProblem(float tolerance) const {
-  if (cacheText_.empty() || cache_.glyphs.empty()) return {};
+  if (cacheText_.empty()) return {};
+  if (!cache_.missing.empty())
+    return fmt::format("no font has U+{:04X}", static_cast<uint32_t>(cache_.missing.front()));
+  if (cache_.glyphs.empty()) return {};
   const float worst = InkOutside(cache_, cacheRect_);
   if (worst <= tolerance) return {};
   if (cache_.brokeWord) return "a word is broken between letters";

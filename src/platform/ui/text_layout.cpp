@@ -14,35 +14,6 @@ bool ParseTextAnchor(std::string_view name, TextAnchor* out) {
   return false;
 }
 
-std::u32string DecodeUtf8(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    uint32_t cp = len == 1 ? c : c & (0x7F >> len);
-    bool ok = true;
-    for (int k = 1; k < len; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += len;
-  }
-  return out;
-}
-
 namespace {
 
 // Han, kana, hangul and their punctuation: lines may break before or after any of them.
@@ -139,7 +110,10 @@ TextLayoutResult LayoutText(GlyphAtlas& atlas, std::string_view text, const Text
   std::vector<float> advance(chars.size());
   for (size_t i = 0; i < chars.size(); ++i) {
     if (chars[i].cp == U'\n') continue;
-    advance[i] = atlas.Get(chars[i].cp, px, chars[i].bold).advance * unit;
+    const GlyphAtlas::Glyph& g = atlas.Get(chars[i].cp, px, chars[i].bold);
+    advance[i] = g.advance * unit;
+    if (g.missing && result.missing.find(chars[i].cp) == std::u32string::npos)
+      result.missing.push_back(chars[i].cp);
     if (i > 0 && chars[i - 1].cp != U'\n' && chars[i - 1].bold == chars[i].bold)
       advance[i - 1] += atlas.Kerning(chars[i - 1].cp, chars[i].cp, px, chars[i].bold) * unit;
   }

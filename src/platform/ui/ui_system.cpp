@@ -341,9 +341,12 @@ void UiSystem::EnsureTextures() {
   if (!spriteTexture_ || !r->TextureExists(spriteTexture_))
     spriteTexture_ =
         r->CreateTexture(SpriteAtlas::kSize, SpriteAtlas::kSize, sprites_->pixels().data());
-  if (!glyphTexture_ || !r->TextureExists(glyphTexture_)) {
-    glyphTexture_ =
-        r->CreateTexture(GlyphAtlas::kSize, GlyphAtlas::kSize, glyphs_->pixels().data());
+  if (!glyphTexture_ || !r->TextureExists(glyphTexture_) ||
+      glyphTextureHeight_ != glyphs_->height()) {
+    // The page grows as glyphs arrive: a taller page needs a new texture.
+    if (glyphTexture_ && r->TextureExists(glyphTexture_)) r->DestroyTexture(glyphTexture_);
+    glyphTexture_ = r->CreateTexture(glyphs_->width(), glyphs_->height(), glyphs_->pixels().data());
+    glyphTextureHeight_ = glyphs_->height();
     glyphs_->ClearDirty();
   }
 }
@@ -351,12 +354,16 @@ void UiSystem::EnsureTextures() {
 std::vector<Quad2D> UiSystem::BuildQuads() {
   EnsureTextures();
   std::vector<Quad2D> quads;
-  const uint32_t generation = glyphs_->generation();
+  uint32_t generation = glyphs_->generation();
   Pass(&quads);
-  if (glyphs_->generation() != generation) {
+  // A few passes at most: the page doubles a few times, then starts over holding only this
+  // frame's glyphs.
+  for (int pass = 0; pass < 8 && glyphs_->generation() != generation; ++pass) {
+    generation = glyphs_->generation();
     // The glyph page filled up and was rebuilt mid-pass: texts drawn before that point at
-    // the old page, so lay everything out once more.
+    // the old page, so lay everything out once more (on a new texture when it grew).
     quads.clear();
+    EnsureTextures();
     Pass(&quads);
   }
   // Pictures loaded during the pass (first use of a sprite file) go up now.
@@ -367,8 +374,8 @@ std::vector<Quad2D> UiSystem::BuildQuads() {
   }
   if (renderer_ && glyphTexture_ && glyphs_->dirty()) {
     int y0 = glyphs_->dirtyMinRow(), rows = glyphs_->dirtyMaxRow() - y0 + 1;
-    renderer_->UpdateTexture(glyphTexture_, 0, y0, GlyphAtlas::kSize, rows,
-                             glyphs_->pixels().data() + size_t(y0) * GlyphAtlas::kSize * 4);
+    renderer_->UpdateTexture(glyphTexture_, 0, y0, glyphs_->width(), rows,
+                             glyphs_->pixels().data() + size_t(y0) * glyphs_->width() * 4);
     glyphs_->ClearDirty();
   }
   return quads;

@@ -134,6 +134,7 @@ class UiSystem : public EngineSystem {
   std::unique_ptr<GlyphAtlas> glyphs_;
   std::unique_ptr<SpriteAtlas> sprites_;
   TextureId spriteTexture_, glyphTexture_;
+  int glyphTextureHeight_ = 0;
   uint32_t spritesUploaded_ = 0;
   std::vector<Ref<Canvas>> canvases_;
   std::vector<HitTarget> targets_;
