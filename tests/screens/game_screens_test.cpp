@@ -228,7 +228,8 @@ TEST_F(GameScreens, FloatingScoreReadsOverTheSky) {
       light += l > 235;
       dark += l < 60;
     }
-  EXPECT_GT(light, all / 25) << "no bright letters";
+  // The rounded display face draws thinner strokes than a plain bold: a smaller share of the box.
+  EXPECT_GT(light, all / 40) << "no bright letters";
   EXPECT_GT(dark, all / 25) << "no dark rim around them";
 }
 
