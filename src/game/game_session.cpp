@@ -28,6 +28,9 @@
 #include "services/services.h"
 #include "shop/shop.h"
 #include "web/web.h"
+#ifdef SR_DEV_BUILD
+#include "devtools/devtools.h"
+#endif
 
 namespace sr {
 
@@ -73,6 +76,9 @@ void RegisterGameComponents(ComponentRegistry& r) {
   RegisterServicesComponents(r);
   RegisterResultsComponents(r);
   RegisterScreensComponents(r);
+#ifdef SR_DEV_BUILD
+  RegisterDevtoolsComponents(r);
+#endif
   RegisterChallengesComponents(r);
   RegisterShopComponents(r);
 }
@@ -287,6 +293,9 @@ double GameSession::Now() const {
 void GameSession::Start() {
   // The services object (and the rewarded videos under it) lives for the whole run.
   ServicesManager::Initialize();
+#ifdef SR_DEV_BUILD
+  DevManager::Create();
+#endif
   engine_->LoadScene(0);
   lastTime_ = Now();
 }

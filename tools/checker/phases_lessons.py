@@ -23,7 +23,7 @@ def countdown_canvas(root):
         {"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 4}],
         "children": [{"name": "Circle", "components": [
             {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
-             "pivot": [0.5, 0.5], "anchoredPosition": [0, -560], "sizeDelta": [300, 300]},
+             "pivot": [0.5, 0.5], "anchoredPosition": [0, -790], "sizeDelta": [300, 300]},
             {"type": "Image", "color": "#1B1F3BCC", "sprite": "circle", "raycastTarget": False}],
             "children": [{"name": "Number", "components": [
                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
