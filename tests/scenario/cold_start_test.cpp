@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "autoplay/autoplay.h"
 #include "data/data.h"
 #include "flow/flow.h"
 #include "platform/fs/fs.h"
@@ -135,6 +136,27 @@ TEST_F(ColdStart, WithoutRemoteFileThePlayerGetsTheShippedSwitches) {
   std::ifstream in(fs::AssetDir() / "remote_defaults.json");
   const int meta = nlohmann::json::parse(in).at("MetaFeatures").get<int>();
   EXPECT_EQ(services->chestsEnabled, meta == 2 || meta == 3);
+}
+
+TEST_F(ColdStart, TheLoadingOverlayShowsWhileAVideoIsAskedFor) {
+  GameOptions o;
+  o.services.adPolicy = AdPolicy::Watch;
+  Open(o);
+  LoaderHelper* loader = LoaderHelper::get();
+  ASSERT_TRUE(loader) << "the services object carries the loading overlay";
+  ASSERT_TRUE(loader->panel);
+  EXPECT_FALSE(loader->panel->activeInHierarchy());
+  // The bot wins the first level and stops at the results; the player asks for the video.
+  bot = std::make_unique<AutoplayBot>(session->input());
+  bot->buttons = {"PlayButton"};
+  ASSERT_TRUE(Until([&] { return Shown("ResultsButton") != nullptr; }, 60 * 60));
+  bot.reset();
+  Until([] { return false; }, 60);  // the video has loaded meanwhile
+  TapButton(*Shown("ResultsButton"));
+  ASSERT_TRUE(Until([&] { return loader->panel->activeInHierarchy(); }, 30));
+  ASSERT_TRUE(Until([&] { return !session->services().adOverlay.visible(); }, 60 * 8));
+  session->Frame();
+  EXPECT_FALSE(loader->panel->activeInHierarchy());
 }
 
 TEST_F(ColdStart, SilentSdkOpensTheWaitingLoadAfterSixSeconds) {
