@@ -1,6 +1,6 @@
 // The turbo lesson of the shipped levels, played through touches: a countdown holds the
 // crowd back, the turbo web waits in a spotlight until it is caught, a scripted spotlight
-// shows where the crowd comes one second before it does, the phase text goes as it falls,
+// shows where the crowd comes one second before it does, the phase text gives way to the lesson,
 // and held touches stream webs until all four are saved.
 #include <gtest/gtest.h>
 
@@ -80,6 +80,8 @@ TEST_F(TurboLesson, CatchTheTurboWebThenHoldForTheCrowd) {
   EXPECT_TRUE(tm->mask->GetComponent<RectTransform>()->ScreenBounds().Contains(
       OnScreen(item->transform().position())));
   EXPECT_NE(Number(), "0");
+  // The lesson's text takes over from the phase text.
+  EXPECT_TRUE(Until([&] { return !ui->tutorialText->gameObject().activeInHierarchy(); }, 30));
   for (HookingObject* p : crowd)
     EXPECT_TRUE(p->gameObject().GetComponent<Rigidbody>()->isKinematic()) << "fell too early";
 
@@ -96,7 +98,7 @@ TEST_F(TurboLesson, CatchTheTurboWebThenHoldForTheCrowd) {
   EXPECT_FALSE(tm->stoppedRb);
   EXPECT_TRUE(tm->fingers[0]->activeInHierarchy());
 
-  // At zero the crowd falls together, the phase text and the countdown go.
+  // At zero the crowd falls together and the countdown goes.
   ASSERT_TRUE(Until([&] { return Number() == "0"; }, 90));
   ASSERT_TRUE(
       Until([&] { return !crowd[0]->gameObject().GetComponent<Rigidbody>()->isKinematic(); }, 30));

@@ -5,9 +5,9 @@
 The turbo lesson: the phase text says a crowd is coming and a countdown counts five real
 seconds down. Meanwhile the items manager drops the turbo web (levels with turbo webs, when
 the remote switch is on); it falls into the lesson band in the middle, where it waits in a
-spotlight ("Catch the turbo web!"). One second before the crowd, a scripted spotlight and
-finger show where it will fall; at zero the crowd of four falls together and the phase
-text goes. With turbo time the HUD's hold hint tells the player to hold the finger down.
+spotlight ("Catch the turbo web!", the phase text goes). One second before the crowd, a
+scripted spotlight and finger show where it will fall; at zero the crowd of four falls
+together (and the phase text goes, if no turbo web came). With turbo time the HUD's hold hint tells the player to hold the finger down.
 """
 from make_content import person, phase, write
 from phases_holes import ev
@@ -55,7 +55,10 @@ def turbo_lesson():
     band = {"name": "TurboLesson", "layer": "Ignore Raycast", "position": [0, 7.0, 0],
             "components": [{"type": "BoxCollider", "size": [0.9, 0.3, 2.0], "isTrigger": True},
                            {"type": "TutorialTrigger", "tutorialText": "TUTORIAL_TURBO",
-                            "maskScale": 0.16, "lastLevel": 7}]}
+                            "maskScale": 0.16, "lastLevel": 7,
+                            # The lesson's text takes over from the phase text.
+                            "OnTutorialStart": [ev(lesson, "TutorialTextHider",
+                                                   "TutorialTextHide")]}]}
     return phase(name, "PARK", crowd + [lesson_obj, band], tutorialText="TUTORIAL_CROWD",
                  tutorialTextDontDisappear=True,
                  OnStartGame=[ev(lesson, "CountdownController", "StartCountdown",
