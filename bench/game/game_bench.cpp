@@ -55,16 +55,24 @@ struct Run {
   std::unique_ptr<sr::AutoplayBot> bot;
   std::filesystem::path dir;
   double lastGameUs = 0, lastBotUs = 0;
-  explicit Run(int level) {
+  // windowed: drawn with OpenGL in a hidden window (run under xvfb-run), one logic frame and
+  // one picture per Frame().
+  explicit Run(int level, bool windowed = false) {
     sr::SetLogPrintLevel(sr::LogLevel::Error);
     dir = std::filesystem::temp_directory_path() / ("sr_bench_game_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     sr::GameOptions o;
+    if (windowed) {
+      o.headless = false;
+      o.hiddenWindow = true;
+      o.realPace = false;
+    }
     o.saveDir = dir;
     o.startLevel = level;
     o.services.adPolicy = sr::AdPolicy::Watch;
     std::string error;
     session = sr::GameSession::Create(o, error);
+    if (!session) return;
     levelLog = &sr::LevelLog::Create();
     bot = std::make_unique<sr::AutoplayBot>(session->input());
     session->Start();
@@ -197,5 +205,37 @@ BENCHMARK(BM_HeavyLevelFrames)
     ->Arg(32)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The same level drawn: the windowed frame (logic, drawing with OpenGL, presenting) of the
+// phase with the highest mean cost. Under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 this is the
+// frame on Mesa's software renderer at 540x960.
+void BM_HeavyLevelFramesWindowed(benchmark::State& state) {
+  std::map<int, Stats> game;
+  for (auto _ : state) {
+    Run run(18, true);
+    if (!run.session) {
+      state.SkipWithError("no window: run under xvfb-run");
+      return;
+    }
+    long frames = 0;
+    while (run.levelLog->results.empty() && frames++ < 60 * 60 * 5) {
+      sr::GameManager* gm = sr::GameManager::get();
+      const bool playing = gm && gm->areWePlaying && !gm->levelDecided;
+      const int phase = gm ? gm->currentPhaseIndex : -1;
+      run.Frame();
+      if (playing) game[phase].Add(run.lastGameUs);
+    }
+  }
+  int heaviest = -1;
+  for (auto& [phase, s] : game)
+    if (heaviest < 0 || s.Mean() > game[heaviest].Mean()) heaviest = phase;
+  if (heaviest < 0) return;
+  Stats& us = game[heaviest];
+  state.counters["phase"] = heaviest;
+  state.counters["frames"] = static_cast<double>(us.v.size());
+  state.counters["frame_median_us"] = us.At(0.5);
+  state.counters["frame_p99_us"] = us.At(0.99);
+}
+BENCHMARK(BM_HeavyLevelFramesWindowed)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -92,6 +92,7 @@ void HookingObject::Awake() {
   isVehicle = static_cast<bool>(vehicle_);
   isCharacter = static_cast<bool>(person_);
   isRearObject = static_cast<bool>(rear_);
+  objview::AddOutline(*this);
   isSaved = false;
   selfLevel = g.GetComponentInParent<LevelView>(true);
   activeHooks.clear();

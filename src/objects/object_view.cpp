@@ -40,6 +40,15 @@ void CacheRenderers(HookingObject& o) {
   }
 }
 
+void AddOutline(HookingObject& o) {
+  GameObject& g = o.gameObject();
+  if (g.GetComponent<MeshOutline>()) return;
+  auto& outline = g.AddComponent<MeshOutline>();
+  const HookPersonRoutine* r = o.characterAnimController();
+  if (r && r->isBadGuy) outline.color = {0.36f, 0.04f, 0.06f, 1};
+  if (o.isVehicle) outline.width = 3;
+}
+
 bool RendererBounds(const HookingObject& o, Bounds* out) {
   if (Component* fig = o.objectSkinRenderer.Get()) {
     std::vector<MeshRenderer*> parts;

@@ -8,6 +8,9 @@ namespace sr::objview {
 
 // meshRenderer, objectSkinRenderer and numberText (emptied).
 void CacheRenderers(HookingObject& o);
+// What a web can catch wears an ink outline (a red-brown one on bad people), unless its
+// template gives it one of its own.
+void AddOutline(HookingObject& o);
 // Bounds of the figure (person, or any object with one), else of the mesh renderer.
 bool RendererBounds(const HookingObject& o, Bounds* out);
 // The main camera's screen edges on the gameplay plane.

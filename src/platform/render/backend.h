@@ -28,6 +28,15 @@ class RenderBackend {
   virtual std::vector<uint8_t> ReadPixels(int width, int height) = 0;
 };
 
+// The key light's shadow map for one camera: world -> clip of the map's own drawing, and world
+// -> 0..1 (texture coordinates in x, y; depth in z) for looking it up.
+struct ShadowFit {
+  Mat4 clip;
+  Mat4 toMap;
+  float texelWorld = 0;  // one texel's size in world units
+};
+ShadowFit FitShadowMap(const CameraView& view, Vec3 lightDir, int mapSize);
+
 std::unique_ptr<RenderBackend> MakeNullBackend();
 std::unique_ptr<RenderBackend> MakeGLBackend();  // null when not built or unusable
 

@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "platform/log/log.h"
@@ -23,13 +24,16 @@ layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
 uniform mat4 u_mvp;
+uniform mat4 u_shadowMvp;  // object -> shadow map (0..1)
 uniform mat3 u_normalMat;
 uniform vec4 u_texST;  // scale xy, offset zw
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
+out vec3 v_shadow;
 void main() {
   gl_Position = u_mvp * vec4(a_pos, 1.0);
+  v_shadow = (u_shadowMvp * vec4(a_pos, 1.0)).xyz;
   v_normal = u_normalMat * a_normal;
   v_uv = a_uv * u_texST.xy + u_texST.zw;
   v_color = a_color;
@@ -40,23 +44,88 @@ const char* kMeshFs = R"(
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
+in vec3 v_shadow;
 uniform sampler2D u_tex;
+uniform highp sampler2DShadow u_shadowMap;
 uniform float u_flipV;
 uniform vec4 u_color;
 uniform vec4 u_lightTint;
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
-uniform vec3 u_ambient;
+uniform vec3 u_sky;
+uniform vec3 u_ground;
+uniform float u_shadowStrength;  // 0: no shadow map this frame
+uniform vec2 u_shadowTexel;      // one texel of the map, in its 0..1 coordinates
 uniform int u_lit;
 uniform int u_grey;
 out vec4 o_color;
+// Share of the key light reaching this point: four filtered taps of the shadow map.
+float KeyLight(vec3 n) {
+  if (u_shadowStrength <= 0.0) return 1.0;
+  vec3 s = v_shadow;
+  if (s.x <= 0.0 || s.y <= 0.0 || s.x >= 1.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+  // Faces turned from the light need a larger bias against acne.
+  s.z -= 0.0008 + 0.0025 * (1.0 - abs(dot(n, u_lightDir)));
+  vec2 o = u_shadowTexel * 0.9;
+  float lit = texture(u_shadowMap, vec3(s.xy + vec2(-o.x, -o.y), s.z)) +
+              texture(u_shadowMap, vec3(s.xy + vec2(o.x, -o.y), s.z)) +
+              texture(u_shadowMap, vec3(s.xy + vec2(-o.x, o.y), s.z)) +
+              texture(u_shadowMap, vec3(s.xy + vec2(o.x, o.y), s.z));
+  return 1.0 - u_shadowStrength * (1.0 - lit * 0.25);
+}
 void main() {
   vec2 uv = vec2(v_uv.x, mix(v_uv.y, 1.0 - v_uv.y, u_flipV));
   vec4 c = texture(u_tex, uv) * u_color * v_color;
   if (u_lit != 0) {
-    float d = max(dot(normalize(v_normal), -u_lightDir), 0.0);
-    c.rgb *= u_ambient + u_lightColor * u_lightTint.rgb * d;
+    vec3 n = normalize(v_normal);
+    float d = max(dot(n, -u_lightDir), 0.0);
+    float key = d > 0.0 ? KeyLight(n) : 1.0;
+    vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
+    c.rgb *= ambient + u_lightColor * u_lightTint.rgb * (d * key);
   }
+  if (u_grey != 0) c.rgb = vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114)));
+  o_color = c;
+}
+)";
+
+// Only depth, from the light.
+const char* kDepthVs = R"(
+layout(location = 0) in vec3 a_pos;
+uniform mat4 u_mvp;
+void main() {
+  gl_Position = u_mvp * vec4(a_pos, 1.0);
+}
+)";
+
+const char* kDepthFs = R"(
+out vec4 o_color;
+void main() {
+  o_color = vec4(1.0);
+}
+)";
+
+// The outline: the mesh's back faces pushed out along its welded normals by a width in pixels.
+const char* kOutlineVs = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 4) in vec3 a_weldedNormal;
+uniform mat4 u_mvp;
+uniform vec2 u_viewport;  // pixels
+uniform float u_width;    // pixels
+void main() {
+  vec4 p = u_mvp * vec4(a_pos, 1.0);
+  vec2 d = (u_mvp * vec4(a_weldedNormal, 0.0)).xy * u_viewport;
+  float len = length(d);
+  if (len > 1e-6) p.xy += d / len * (2.0 * u_width / u_viewport) * p.w;
+  gl_Position = p;
+}
+)";
+
+const char* kOutlineFs = R"(
+uniform vec4 u_color;
+uniform int u_grey;
+out vec4 o_color;
+void main() {
+  vec4 c = u_color;
   if (u_grey != 0) c.rgb = vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114)));
   o_color = c;
 }
@@ -132,12 +201,21 @@ GLuint Link(const char* vs, const char* fs) {
 
 struct MeshProgram {
   GLuint id = 0;
-  GLint mvp, normalMat, texST, tex, flipV, color, lightTint, lightDir, lightColor, ambient, lit,
-      grey;
+  GLint mvp, shadowMvp, normalMat, texST, tex, shadowMap, flipV, color, lightTint, lightDir,
+      lightColor, sky, ground, shadowStrength, shadowTexel, lit, grey;
 };
+
+struct OutlineProgram {
+  GLuint id = 0;
+  GLint mvp, viewport, width, color, grey;
+};
+
+constexpr int kShadowMapSize = 1024;
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
+  GLuint weldedVbo = 0;  // normals averaged over vertices at one place, for the outline
+  uint64_t weldedVersion = 0;
   GLsizei count = 0;
   uint64_t version = 0;
   int lastUsed = 0;
@@ -179,17 +257,33 @@ class GLBackend final : public RenderBackend {
     if (!mesh_.id || !ui_) return false;
     auto u = [&](const char* n) { return glGetUniformLocation(mesh_.id, n); };
     mesh_.mvp = u("u_mvp");
+    mesh_.shadowMvp = u("u_shadowMvp");
     mesh_.normalMat = u("u_normalMat");
     mesh_.texST = u("u_texST");
     mesh_.tex = u("u_tex");
+    mesh_.shadowMap = u("u_shadowMap");
     mesh_.flipV = u("u_flipV");
     mesh_.color = u("u_color");
     mesh_.lightTint = u("u_lightTint");
     mesh_.lightDir = u("u_lightDir");
     mesh_.lightColor = u("u_lightColor");
-    mesh_.ambient = u("u_ambient");
+    mesh_.sky = u("u_sky");
+    mesh_.ground = u("u_ground");
+    mesh_.shadowStrength = u("u_shadowStrength");
+    mesh_.shadowTexel = u("u_shadowTexel");
     mesh_.lit = u("u_lit");
     mesh_.grey = u("u_grey");
+    depth_ = Link(kDepthVs, kDepthFs);
+    depthMvp_ = glGetUniformLocation(depth_, "u_mvp");
+    outline_.id = Link(kOutlineVs, kOutlineFs);
+    if (!depth_ || !outline_.id) return false;
+    auto uo = [&](const char* n) { return glGetUniformLocation(outline_.id, n); };
+    outline_.mvp = uo("u_mvp");
+    outline_.viewport = uo("u_viewport");
+    outline_.width = uo("u_width");
+    outline_.color = uo("u_color");
+    outline_.grey = uo("u_grey");
+    if (!CreateShadowMap()) return false;
     uiScreen_ = glGetUniformLocation(ui_, "u_screen");
     uiTex_ = glGetUniformLocation(ui_, "u_tex");
     uiFlip_ = glGetUniformLocation(ui_, "u_flipV");
@@ -218,6 +312,10 @@ class GLBackend final : public RenderBackend {
     if (white_) glDeleteTextures(1, &white_);
     if (mesh_.id) glDeleteProgram(mesh_.id);
     if (ui_) glDeleteProgram(ui_);
+    if (depth_) glDeleteProgram(depth_);
+    if (outline_.id) glDeleteProgram(outline_.id);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
   }
 
   bool Headless() const override { return false; }
@@ -300,6 +398,7 @@ class GLBackend final : public RenderBackend {
 
     float sx = outW_ / static_cast<float>(std::max(1, screenW));
     float sy = outH_ / static_cast<float>(std::max(1, screenH));
+    DrawShadowMap(frame);
     for (const CameraDraw& cam : frame.cameras) {
       int vx, vy, vw, vh;
       if (cam.target) {
@@ -348,6 +447,151 @@ class GLBackend final : public RenderBackend {
   }
 
  private:
+  bool CreateShadowMap() {
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) LogError("Renderer: the shadow map's framebuffer is incomplete");
+    return ok;
+  }
+
+  static bool CastsShadow(const MeshDraw& d) {
+    return d.mesh && d.material && d.material->shader == ShaderKind::Lit;
+  }
+
+  // The key light's depth over the main camera's view: people, objects and buildings (every
+  // lit opaque mesh) cast onto whatever lies behind them.
+  void DrawShadowMap(const RenderFrame& frame) {
+    shadowOn_ = false;
+    if (!frame.hasLight || frame.shadowStrength <= 0) return;
+    const CameraDraw* main = nullptr;
+    for (const CameraDraw& c : frame.cameras)
+      if (c.main && !c.target) main = &c;
+    if (!main) return;
+    shadow_ = FitShadowMap(main->view, frame.light.direction, kShadowMapSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Back faces into the map: lit faces then never shadow themselves.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glUseProgram(depth_);
+    for (const MeshDraw& d : frame.meshes) {
+      if (!CastsShadow(d) || !(main->cullingMask & (1u << (d.layer & 31)))) continue;
+      if (!InShadowBox(TransformBounds(d.mesh->bounds(), d.model))) continue;
+      GpuMesh* g = Upload(*d.mesh);
+      if (!g->count) continue;
+      Mat4 mvp = shadow_.clip * d.model;
+      glFrontFace(Mirrored(d.model) ? GL_CW : GL_CCW);
+      glUniformMatrix4fv(depthMvp_, 1, GL_FALSE, &mvp.m[0][0]);
+      glBindVertexArray(g->vao);
+      glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    }
+    glBindVertexArray(0);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowOn_ = true;
+  }
+
+  bool InShadowBox(const Bounds& b) const {
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (int i = 0; i < 8; ++i) {
+      Vec3 c{i & 1 ? b.max().x : b.min().x, i & 2 ? b.max().y : b.min().y,
+             i & 4 ? b.max().z : b.min().z};
+      Vec3 p = shadow_.toMap.MultiplyPoint(c);
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    return hi.x >= 0 && lo.x <= 1 && hi.y >= 0 && lo.y <= 1 && hi.z >= 0 && lo.z <= 1;
+  }
+
+  static bool Mirrored(const Mat4& model) {
+    const float(*m)[4] = model.m;
+    float det = m[0][0] * (m[1][1] * m[2][2] - m[2][1] * m[1][2]) -
+                m[1][0] * (m[0][1] * m[2][2] - m[2][1] * m[0][2]) +
+                m[2][0] * (m[0][1] * m[1][2] - m[1][1] * m[0][2]);
+    return det < 0;
+  }
+
+  // Normals averaged over the vertices that share a place: a hull pushed out along them stays
+  // closed at a box's corners.
+  void UploadWelded(const Mesh& mesh, GpuMesh& g) {
+    if (g.weldedVbo && g.weldedVersion == mesh.version()) return;
+    std::vector<Vec3> welded(mesh.vertices.size());
+    std::unordered_map<uint64_t, Vec3> sums;
+    auto key = [](const Vec3& p) {
+      auto q = [](float v) {
+        return static_cast<uint64_t>(static_cast<int64_t>(std::lround(v * 1e4f)) & 0x1fffff);
+      };
+      return q(p.x) | q(p.y) << 21 | q(p.z) << 42;
+    };
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+      Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3::Up();
+      sums[key(mesh.vertices[i])] += n;
+    }
+    for (size_t i = 0; i < mesh.vertices.size(); ++i)
+      welded[i] = sums[key(mesh.vertices[i])].Normalized();
+    glBindVertexArray(g.vao);
+    if (!g.weldedVbo) glGenBuffers(1, &g.weldedVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.weldedVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(welded.size() * sizeof(Vec3)),
+                 welded.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    g.weldedVersion = mesh.version();
+  }
+
+  // Outlines go after the opaque meshes: the hull's far side shows only around the silhouette.
+  void DrawOutlines(const std::vector<const MeshDraw*>& outlined, const Mat4& vp, int vw, int vh,
+                    bool grey) {
+    if (outlined.empty()) return;
+    glUseProgram(outline_.id);
+    glUniform2f(outline_.viewport, static_cast<float>(vw), static_cast<float>(vh));
+    glUniform1i(outline_.grey, grey ? 1 : 0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glCullFace(GL_FRONT);
+    const float pxScale = static_cast<float>(vw) / 540.0f;
+    for (const MeshDraw* d : outlined) {
+      GpuMesh* g = Upload(*d->mesh);
+      if (!g->count) continue;
+      UploadWelded(*d->mesh, *g);
+      Mat4 mvp = vp * d->model;
+      glFrontFace(Mirrored(d->model) ? GL_CW : GL_CCW);
+      glUniformMatrix4fv(outline_.mvp, 1, GL_FALSE, &mvp.m[0][0]);
+      glUniform1f(outline_.width, d->outlineWidth * pxScale);
+      Color c = d->outline;
+      glUniform4f(outline_.color, c.r, c.g, c.b, 1);
+      glBindVertexArray(g->vao);
+      glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    }
+    glBindVertexArray(0);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glUseProgram(mesh_.id);
+  }
+
   static void SetupAttributes() {
     auto off = [](size_t o) { return reinterpret_cast<const void*>(o); };
     glEnableVertexAttribArray(0);
@@ -365,6 +609,7 @@ class GLBackend final : public RenderBackend {
   }
 
   void FreeMesh(GpuMesh& m) {
+    if (m.weldedVbo) glDeleteBuffers(1, &m.weldedVbo);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
     glDeleteVertexArrays(1, &m.vao);
@@ -493,10 +738,18 @@ class GLBackend final : public RenderBackend {
     Color lc = frame.hasLight ? frame.light.color * frame.light.intensity : Color::Black();
     glUniform3f(mesh_.lightDir, ld.x, ld.y, ld.z);
     glUniform3f(mesh_.lightColor, lc.r, lc.g, lc.b);
-    glUniform3f(mesh_.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+    glUniform3f(mesh_.sky, frame.skyAmbient.r, frame.skyAmbient.g, frame.skyAmbient.b);
+    glUniform3f(mesh_.ground, frame.groundAmbient.r, frame.groundAmbient.g, frame.groundAmbient.b);
+    glUniform1i(mesh_.shadowMap, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1f(mesh_.shadowStrength, shadowOn_ ? frame.shadowStrength : 0.0f);
+    glUniform2f(mesh_.shadowTexel, 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
 
     Mat4 vp = cam.view.ViewProjection();
     transparent_.clear();
+    outlined_.clear();
     for (const MeshDraw& d : frame.meshes) {
       if (!d.mesh || !d.material) continue;
       if (!(cam.cullingMask & (1u << (d.layer & 31)))) continue;
@@ -507,7 +760,9 @@ class GLBackend final : public RenderBackend {
         continue;
       }
       DrawMesh(d, vp);
+      if (d.outline.a > 0 && d.outlineWidth > 0) outlined_.push_back(&d);
     }
+    DrawOutlines(outlined_, vp, vw, vh, cam.greyscale);
     std::stable_sort(transparent_.begin(), transparent_.end(), [](const auto& a, const auto& b) {
       if (a.first->material->renderQueue != b.first->material->renderQueue)
         return a.first->material->renderQueue < b.first->material->renderQueue;
@@ -558,12 +813,12 @@ class GLBackend final : public RenderBackend {
     for (int c = 0; c < 3; ++c)
       for (int r = 0; r < 3; ++r) nm[c * 3 + r] = inv.m[r][c];
     // A mirrored object (odd number of negative scales) turns its triangles inside out.
-    const float(*m)[4] = d.model.m;
-    float det = m[0][0] * (m[1][1] * m[2][2] - m[2][1] * m[1][2]) -
-                m[1][0] * (m[0][1] * m[2][2] - m[2][1] * m[0][2]) +
-                m[2][0] * (m[0][1] * m[1][2] - m[1][1] * m[0][2]);
-    glFrontFace(det < 0 ? GL_CW : GL_CCW);
+    glFrontFace(Mirrored(d.model) ? GL_CW : GL_CCW);
     glUniformMatrix4fv(mesh_.mvp, 1, GL_FALSE, &mvp.m[0][0]);
+    if (shadowOn_ && IsLit(d.material->shader)) {
+      Mat4 smvp = shadow_.toMap * d.model;
+      glUniformMatrix4fv(mesh_.shadowMvp, 1, GL_FALSE, &smvp.m[0][0]);
+    }
     glUniformMatrix3fv(mesh_.normalMat, 1, GL_FALSE, nm);
     SetMaterial(*d.material, {});
     glBindVertexArray(g->vao);
@@ -628,6 +883,13 @@ class GLBackend final : public RenderBackend {
   }
 
   MeshProgram mesh_;
+  OutlineProgram outline_;
+  GLuint depth_ = 0;
+  GLint depthMvp_ = -1;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  ShadowFit shadow_;
+  bool shadowOn_ = false;
+  std::vector<const MeshDraw*> outlined_;
   GLuint ui_ = 0;
   GLint uiScreen_ = -1, uiTex_ = -1, uiFlip_ = -1;
   GLuint streamVao_ = 0, streamVbo_ = 0, white_ = 0;

@@ -198,6 +198,8 @@ struct MeshDraw {
   const Material* material = nullptr;
   Mat4 model;
   int layer = 0;
+  Color outline{0, 0, 0, 0};  // alpha 0: none (see MeshOutline)
+  float outlineWidth = 0;     // pixels at 540 wide
 };
 
 // Camera-facing strips (lines, trails) and quads (particles, text) come as ready triangles.
@@ -221,7 +223,8 @@ struct CameraDraw {
   uint32_t cullingMask = 0xffffffffu;  // layers drawn (bit per layer)
   TextureId target;                    // render texture, or empty for the screen
   bool greyscale = false;
-  float depth = 0;  // screen cameras draw in ascending depth
+  float depth = 0;    // screen cameras draw in ascending depth
+  bool main = false;  // the shadow map is fitted to this camera's view
 };
 
 struct DirectionalLight {
@@ -237,6 +240,10 @@ struct RenderFrame {
   DirectionalLight light;
   bool hasLight = false;
   Color ambient{0.45f, 0.45f, 0.5f, 1};
+  // Hemisphere ambient: faces turned up get the sky's colour, faces turned down the ground's.
+  Color skyAmbient{0.45f, 0.45f, 0.5f, 1};
+  Color groundAmbient{0.45f, 0.45f, 0.5f, 1};
+  float shadowStrength = 0;  // 0: no shadow map; 1: shadowed faces get ambient light only
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -411,6 +418,8 @@ class RendererComponent : public Component {
   uint32_t liveSlot_ = UINT32_MAX;
 };
 
+class MeshOutline;
+
 // One mesh drawn with a material.
 class MeshRenderer : public RendererComponent {
  public:
@@ -421,9 +430,12 @@ class MeshRenderer : public RendererComponent {
   Bounds bounds() const override;
   Bounds localBounds() const;
   void Collect(DrawCollector& out) override;
+  void OnEnable() override;
 
  private:
   MeshPtr custom_;
+  Ref<MeshOutline> outline_;            // the nearest one on this object or above
+  uint32_t outlineStamp_ = UINT32_MAX;  // MeshOutline::Stamp() when outline_ was looked for
 };
 
 enum class LineTextureMode { Stretch, Tile };
@@ -574,12 +586,17 @@ class TextMesh : public RendererComponent {
   const char* defaultMaterialName() const override { return "Text"; }
 };
 
-// The one directional light (the first enabled one counts) and the ambient light.
+// The one directional light (the first enabled one counts) and the ambient light. The ambient
+// is a hemisphere between skyColor (from above) and groundColor (from below); either one left
+// transparent is made from ambientColor (a bluer sky, a warmer, darker ground).
 class Light : public Component {
  public:
   Color color = Color::White();
   float intensity = 1;
   Color ambientColor{0.45f, 0.45f, 0.5f, 1};
+  Color skyColor{0, 0, 0, 0};
+  Color groundColor{0, 0, 0, 0};
+  float shadowStrength = 0.6f;  // how much of the key light a shadow takes away (0: no shadows)
 
   void OnEnable() override;
   void OnDisable() override;
@@ -647,6 +664,19 @@ class Camera : public Component {
 
 // The greyscale camera effect: while enabled on a camera's object, that camera draws grey.
 class GreyscaleEffect : public Component {};
+
+// An ink line around every mesh of this object and its children (drawn by the GL back end as
+// an inverted hull a few pixels wide): what a player can act on stands out from the scenery.
+class MeshOutline : public Component {
+ public:
+  Color color{0.07f, 0.08f, 0.15f, 1};
+  float width = 2.5f;  // pixels at 540 wide
+
+  void OnEnable() override;
+  void OnDisable() override;
+  // Changes whenever an outline comes or goes anywhere: renderers look for theirs again.
+  static uint32_t Stamp();
+};
 
 // Bends the mesh of the MeshRenderer on the same object: every vertex moves along `direction`
 // by maxDeviation x (1 - u^2), u running -1..1 across the mesh's local x extent, so the middle

@@ -49,6 +49,7 @@ const RenderFrame& RenderSystem::BuildFrame() {
   frame_.meshes.clear();
   frame_.batches.clear();
   frame_.hasLight = false;
+  frame_.shadowStrength = 0;
   static const std::vector<RendererComponent*> kNoDrawables;
   static const std::vector<Camera*> kNoCameras;
   static const std::vector<Light*> kNoLights;
@@ -69,6 +70,7 @@ const RenderFrame& RenderSystem::BuildFrame() {
     auto* effect = c->GetComponent<GreyscaleEffect>();
     d.greyscale = c->greyscale || (effect && effect->enabled());
     d.depth = c->depth;
+    d.main = c == mainCam;
     if (c->targetWidth > 0 && c->targetHeight > 0) {
       d.target = c->targetTexture();
       if (!d.target) continue;  // no renderer to draw into
@@ -82,6 +84,13 @@ const RenderFrame& RenderSystem::BuildFrame() {
     frame_.light.color = l.color;
     frame_.light.intensity = l.intensity;
     frame_.ambient = l.ambientColor;
+    // Unset hemisphere colours come from the ambient: a bluer sky, a warmer, darker ground.
+    const Color& a = l.ambientColor;
+    frame_.skyAmbient =
+        l.skyColor.a > 0 ? l.skyColor : Color{a.r * 1.02f, a.g * 1.1f, a.b * 1.25f, 1};
+    frame_.groundAmbient =
+        l.groundColor.a > 0 ? l.groundColor : Color{a.r * 0.8f, a.g * 0.72f, a.b * 0.62f, 1};
+    frame_.shadowStrength = Clamp01(l.shadowStrength);
   }
 
   // The glyph page goes up only once some text is shown.
@@ -260,7 +269,10 @@ void RegisterRenderComponents(ComponentRegistry& r) {
   r.Register<Light>("Light")
       .Field("color", &Light::color)
       .Field("intensity", &Light::intensity)
-      .Field("ambientColor", &Light::ambientColor);
+      .Field("ambientColor", &Light::ambientColor)
+      .Field("skyColor", &Light::skyColor)
+      .Field("groundColor", &Light::groundColor)
+      .Field("shadowStrength", &Light::shadowStrength);
 
   r.Register<Camera>("Camera")
       .Field("fieldOfView", &Camera::fieldOfView)
@@ -279,6 +291,9 @@ void RegisterRenderComponents(ComponentRegistry& r) {
       .Operation("SetGreyscale", &Camera::SetGreyscale);
 
   r.Register<GreyscaleEffect>("GreyscaleEffect");
+  r.Register<MeshOutline>("MeshOutline")
+      .Field("color", &MeshOutline::color)
+      .Field("width", &MeshOutline::width);
   r.Register<CurveDeformer>("CurveDeformer")
       .Field("maxDeviation", &CurveDeformer::maxDeviation)
       .Field("direction", &CurveDeformer::direction);

@@ -78,8 +78,35 @@ void MeshRenderer::Collect(DrawCollector& out) {
   d.material = &activeMaterial();
   d.model = transform().localToWorldMatrix();
   d.layer = gameObject().layer();
+  // The outline is looked for again only when one came or went (never per frame).
+  if (outlineStamp_ != MeshOutline::Stamp()) {
+    outline_ = gameObject().GetComponentInParent<MeshOutline>();
+    outlineStamp_ = MeshOutline::Stamp();
+  }
+  if (const MeshOutline* o = outline_.Get(); o && o->isActiveAndEnabled()) {
+    d.outline = o->color;
+    d.outlineWidth = o->width;
+  }
   // Keeps a custom mesh alive while the frame is drawn.
   out.frame->meshes.push_back(d);
+}
+
+void MeshRenderer::OnEnable() {
+  RendererComponent::OnEnable();
+  outlineStamp_ = UINT32_MAX;  // maybe moved under another parent while away
+}
+
+namespace {
+uint32_t g_outlineStamp = 0;
+}
+uint32_t MeshOutline::Stamp() {
+  return g_outlineStamp;
+}
+void MeshOutline::OnEnable() {
+  ++g_outlineStamp;
+}
+void MeshOutline::OnDisable() {
+  ++g_outlineStamp;
 }
 
 // ---- Camera
