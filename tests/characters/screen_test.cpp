@@ -1,6 +1,7 @@
 // Good and bad people in their idle, terrified, hanging and dancing poses, drawn by the GL
 // back end (Xvfb with Mesa under ctest) into people_poses.png, and checked where the
-// colours that tell them apart must show: shirts, faces, and the bad people's masks.
+// colours that tell them apart must show: shirts, faces, and the bad people's masks. A person
+// on a lit floor casts the key light's shadow and wears an outline (person_shadow.png).
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -163,6 +164,77 @@ TEST_F(PeopleScreenTest, GoodAndBadPeopleInTheirPoses) {
     ASSERT_NE(band, nullptr);
     const test::Rgb mask = AtWorld(px, band->position() + Vec3{0, 0, -0.12f});
     EXPECT_LT(mask.r + mask.g + mask.b, 120);
+  }
+}
+
+// The key light's shadow: a person standing on a lit floor darkens the floor where the light,
+// passing their head, meets it, and the floor beside that spot keeps the light. Their outline
+// (ink, as on everything a web can catch) runs round them against the sky.
+TEST_F(PeopleScreenTest, APersonCastsAShadowOnTheFloorAndIsOutlined) {
+  LoadGame();
+  GameObject& floorMesh = CreateGameObject("FloorMesh", &floor->transform());
+  floorMesh.transform().SetLocalScale({60, 1, 4});
+  auto& floorRenderer = floorMesh.AddComponent<MeshRenderer>();
+  floorRenderer.material().set_color({0.75f, 0.75f, 0.72f, 1});
+  Camera& cam = *Camera::main();
+  cam.transform().SetPosition({0, 1.6f, -4.6f});
+  cam.transform().SetRotation(Quat::Euler(12, 0, 0));
+  cam.backgroundColor = {0.55f, 0.78f, 0.97f, 1};
+  GameObject& sun = CreateGameObject("Sun");
+  sun.transform().SetLocalRotation(Quat::Euler(50, -30, 0));
+  sun.AddComponent<Light>();
+  CharacterBehaviour& person = MakePerson("Person_Good_A", {0, 0, 0});
+  Strike(person, Pose::Idle);
+  for (int i = 0; i < 20; ++i) {
+    gl.window->PollEvents(nullptr);
+    engine->Step();
+    gl.window->Present();
+  }
+  gl.window->PollEvents(nullptr);
+  gl.renderer->RequestScreenshot(test::ScreenshotPath("person_shadow.png"));
+  engine->Step();
+  ASSERT_TRUE(gl.renderer->lastScreenshotOk());
+  const std::vector<uint8_t> px = gl.renderer->ReadPixels();
+  gl.window->Present();
+
+  // Where the light through the head reaches the floor (y = 0), and a floor point beside it.
+  const Vec3 light = sun.transform().forward();
+  const Vec3 head = PartCentre(person, "Head");
+  const Vec3 shadow = head + light * (head.y / -light.y);
+  const Vec3 beside = shadow + Vec3{1.2f, 0, 0};
+  auto lum = [](test::Rgb p) { return p.r + p.g + p.b; };
+  const test::Rgb inShadow = AtWorld(px, shadow), lit = AtWorld(px, beside);
+  EXPECT_LT(lum(inShadow), lum(lit) * 3 / 4)
+      << "shadow " << inShadow.r << "," << inShadow.g << "," << inShadow.b << " lit " << lit.r
+      << "," << lit.g << "," << lit.b;
+  EXPECT_GT(lum(inShadow), 60) << "a shadow keeps the ambient light";
+
+  // Ink on both sides of the head against the sky: walking out from its middle, the last
+  // pixels before the sky are dark and nearly grey.
+  const Vec3 c = cam.WorldToScreenPoint(head);
+  const test::Rgb sky = AtWorld(px, head + Vec3{1.5f, 0.6f, 0});
+  auto isSky = [&](test::Rgb p) {
+    return std::abs(p.r - sky.r) + std::abs(p.g - sky.g) + std::abs(p.b - sky.b) < 30;
+  };
+  auto isInk = [](test::Rgb p) {
+    return std::max({p.r, p.g, p.b}) < 90 &&
+           std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) < 40;
+  };
+  for (float dir : {-1.0f, 1.0f}) {
+    SCOPED_TRACE(dir);
+    int ink = 0;
+    bool reachedSky = false;
+    for (float t = 0; t < 80 && !reachedSky; t += 1) {
+      const test::Rgb p = test::PixelAt(*gl.renderer, px, {c.x + dir * t, c.y});
+      if (isSky(p))
+        reachedSky = true;
+      else if (isInk(p))
+        ++ink;
+      else
+        ink = 0;  // only the ink that meets the sky counts
+    }
+    EXPECT_TRUE(reachedSky);
+    EXPECT_GE(ink, 2) << "an outline at least 2 px wide where the head meets the sky";
   }
 }
 

@@ -1,5 +1,5 @@
 // A person-like figure held by two webs, drawn by the GL back end (Xvfb with Mesa under
-// ctest) and written to web_held_figure.png.
+// ctest) and written to web_held_figure.png: ribbons, splats, and the caught figure's outline.
 #include <algorithm>
 #include <cstdlib>
 #include <set>
@@ -133,6 +133,31 @@ TEST_F(WebScreenTest, AFigureHeldByTwoWebs) {
       if (p.r > 120 && p.r > p.g * 2 && p.r > p.b * 2) ++red;
     }
   EXPECT_GT(red, 10);
+  // The caught figure wears an ink outline: walking out from the torso to either side, the
+  // last pixels before the sky are dark and nearly grey, unlike the shirt's shaded red.
+  Transform* torsoMesh = body.transform().Find("Hips/Torso/Mesh");
+  ASSERT_NE(torsoMesh, nullptr);
+  const Vec2 mid = ToScreen(torsoMesh->gameObject().GetComponent<MeshRenderer>()->bounds().center);
+  auto isInk = [](test::Rgb p) {
+    const int hi = std::max({p.r, p.g, p.b}), lo = std::min({p.r, p.g, p.b});
+    return hi < 90 && hi - lo < 40;
+  };
+  for (float dir : {-1.0f, 1.0f}) {
+    SCOPED_TRACE(dir);
+    int ink = 0;
+    bool reachedSky = false;
+    for (float t = 0; t < 60 && !reachedSky; t += 1) {
+      const test::Rgb p = test::PixelAt(*gl.renderer, px, mid + Vec2{dir * t, 0});
+      if (!differs(p))
+        reachedSky = true;
+      else if (isInk(p))
+        ++ink;
+      else
+        ink = 0;  // only the ink that meets the sky counts
+    }
+    EXPECT_TRUE(reachedSky);
+    EXPECT_GE(ink, 2) << "outline where the torso meets the sky, at " << mid.x << ", " << mid.y;
+  }
 }
 
 }  // namespace

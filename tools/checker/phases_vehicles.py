@@ -56,6 +56,18 @@ def ground_vehicle(name, vtype, length, height, color, parts, wheel_xs, wheel_r=
     return body
 
 
+def headlight(pos):
+    """A headlight that shows where the vehicle is going: a lit lamp and a soft beam ahead."""
+    lamp = box("Light", pos, [0.04, 0.08, 0.14], "#FFF4B0")
+    lamp["components"][0]["material"] = {"base": "Unlit", "name": "Mat_Headlight",
+                                         "color": "#FFF8C8"}
+    beam = box("Beam", [0.28 / 0.04, 0, 0], [0.5 / 0.04, 1.6, 1.4], "#FFE08A", mesh="Sphere")
+    beam["components"][0]["material"] = {"base": "Particle", "name": "Mat_HeadlightBeam",
+                                         "color": "#FFE08A40"}
+    lamp["children"] = [beam]
+    return lamp
+
+
 def window(name, x, y, w, h):
     return box(name, [x, y, -0.39], [w, h, 0.02], "#9FD4F0")
 
@@ -64,7 +76,7 @@ def car(name="Vehicle_Car", c="#D93B30"):
     parts = [box("Body", [0, 0.33, 0], [1.3, 0.3, 0.76], c),
              box("Cabin", [-0.08, 0.63, 0], [0.72, 0.3, 0.7], c),
              window("WindowF", 0.12, 0.63, 0.26, 0.2), window("WindowB", -0.28, 0.63, 0.26, 0.2),
-             box("Light", [0.66, 0.38, -0.25], [0.04, 0.08, 0.14], "#FFF4B0"),
+             headlight([0.66, 0.38, -0.25]),
              box("Bumper", [0, 0.2, -0.39], [1.32, 0.06, 0.02], "#8A8A8A")]
     return ground_vehicle(name, "CAR", 1.3, 0.8, c, parts, [-0.42, 0.42])
 
@@ -93,7 +105,7 @@ def van():
     parts = [box("Body", [0, 0.5, 0], [1.5, 0.66, 0.8], c),
              box("Stripe", [0, 0.45, -0.41], [1.5, 0.1, 0.01], "#2E86C1"),
              window("Windscreen", 0.58, 0.65, 0.26, 0.24),
-             box("Light", [0.76, 0.35, -0.25], [0.04, 0.08, 0.14], "#FFF4B0")]
+             headlight([0.76, 0.35, -0.25])]
     return ground_vehicle("Vehicle_Van", "CAR", 1.5, 0.85, c, parts, [-0.5, 0.5])
 
 

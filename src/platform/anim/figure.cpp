@@ -50,19 +50,22 @@ FigurePose EvaluatePose(std::string_view pose, float t, int variant) {
     p.armL.x = p.armR.x = -30;
     p.head.x = wave(3) * 4;
   } else if (pose == "Hanging") {
-    float sway = wave(1.2f) * 6;
-    p.armL = {0, 0, 170};
-    p.armR = {0, 0, -170};
-    p.legL.x = sway + 5;
-    p.legR.x = -sway + 5;
-    p.torso.z = sway * 0.3f;
+    // Kicking in turn and swinging under the webs.
+    float swing = wave(1.6f);
+    p.armL = {0, 0, 170 + swing * 4};
+    p.armR = {0, 0, -170 + swing * 4};
+    p.legL.x = 8 + wave(0.7f) * 24;
+    p.legR.x = 8 + wave(0.7f, 0.5f) * 24;
+    p.torso.z = swing * 5;
+    p.head.z = wave(1.6f, 0.25f) * 4;
   } else if (pose == "Falling") {
-    float f = wave(0.5f) * 25;
-    p.armL = {f, 0, 130};
-    p.armR = {-f, 0, -130};
-    p.legL.x = -f - 20;
-    p.legR.x = f - 20;
-    p.torso.x = -10;
+    // Flailing: arms windmill out of step, legs pedal.
+    p.armL = {wave(0.42f) * 55, 0, 120 + wave(0.3f) * 20};
+    p.armR = {wave(0.42f, 0.5f) * 55, 0, -120 - wave(0.3f, 0.5f) * 20};
+    p.legL.x = -25 + wave(0.5f) * 35;
+    p.legR.x = -25 - wave(0.5f) * 35;
+    p.torso.x = -10 + wave(0.8f) * 5;
+    p.head.x = wave(0.4f) * 6;
   } else if (pose == "Captured") {
     float w = wave(0.6f) * 6;
     p.armL = {0, 0, 2};

@@ -9,6 +9,10 @@ void TweenAnimation::Start() {
   if (autoPlay && !tween_.IsActive()) Play();
 }
 
+void TweenAnimation::OnEnable() {
+  if (playOnEnable) Restart();
+}
+
 void TweenAnimation::OnDestroy() {
   tween_.Kill();
 }
@@ -166,6 +170,7 @@ void RegisterTweenComponents(ComponentRegistry& r) {
       .Field("isSpeedBased", &TweenAnimation::isSpeedBased)
       .Field("ignoreTimeScale", &TweenAnimation::ignoreTimeScale)
       .Field("autoPlay", &TweenAnimation::autoPlay)
+      .Field("playOnEnable", &TweenAnimation::playOnEnable)
       .Field("id", &TweenAnimation::id)
       .Field("strength", &TweenAnimation::strength)
       .Field("vibrato", &TweenAnimation::vibrato)

@@ -40,6 +40,7 @@ class TweenAnimation : public Component {
   bool isSpeedBased = false;
   bool ignoreTimeScale = false;
   bool autoPlay = true;
+  bool playOnEnable = false;  // from the start again each time the object is shown (a panel)
   std::string id;
   Vec3 strength{1, 1, 1};  // shakes
   int vibrato = 10;        // shakes and punches
@@ -64,6 +65,7 @@ class TweenAnimation : public Component {
   static int RestartById(GameObject& object, std::string_view id);
 
   void Start() override;
+  void OnEnable() override;
   void OnDestroy() override;
 
  private:
