@@ -11,10 +11,11 @@ namespace sr {
 ShadowFit FitShadowMap(const CameraView& view, Vec3 lightDir, int mapSize) {
   ShadowFit fit;
   const Vec3 forward = view.rotation * Vec3::Forward();
-  // The gameplay plane (z = 0) is what the camera frames; scenery stands up to ~10 behind it.
+  // The gameplay plane (z = 0) is what the camera frames; the scenery that takes shadows
+  // stands up to ~5 behind it.
   float plane = forward.z > 0.2f ? -view.position.z / forward.z : 10.0f;
   plane = std::clamp(plane, 2.0f, 40.0f);
-  const float nearD = std::max(view.nearClip, plane * 0.35f), farD = plane + 10.0f;
+  const float nearD = std::max(view.nearClip, plane * 0.5f), farD = plane + 6.0f;
 
   Vec3 dir = lightDir.Normalized();
   if (dir.SqrLength() < kEpsilon) dir = {0, -1, 0};
