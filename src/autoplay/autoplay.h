@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -60,6 +61,15 @@ class LevelLog : public Component {
   LevelResult current_;
 };
 
+// A player's limits, for a difficulty measure like a person's: a reaction time from an
+// object becoming catchable to the touch, a finger's aim scatter (pixels at 540 wide, scaled
+// with the screen) and a top rate of touches.
+struct PersonLike {
+  float reactionSeconds = 0.3f;
+  float aimScatterPixels = 20;
+  float touchesPerSecond = 3;
+};
+
 class AutoplayBot {
  public:
   explicit AutoplayBot(Input& input) : input_(input) {}
@@ -85,6 +95,10 @@ class AutoplayBot {
   float giveUpSeconds = 360;
   std::vector<std::string> giveUpButtons{"PauseButton", "RestartButton"};
 
+  // Plays within a person's limits (PersonLike); seeded, so runs repeat.
+  void BehaveLikeAPerson(uint64_t seed, PersonLike limits = PersonLike());
+  bool personLike() const { return person_.has_value(); }
+
   // Looks at the frame just drawn and queues the touches for the next one. Call once after
   // every frame.
   void Observe();
@@ -101,6 +115,11 @@ class AutoplayBot {
     std::vector<double> websSent;  // real times of taps at it
     int hooks = 0;
   };
+  // A person has seen the thing (id) long enough to act on it; the first call starts the
+  // clock. Always true for the exact bot.
+  bool Reacted(uint64_t id, int64_t frame);
+  // Where a finger lands that aims at p.
+  Vec2 Aim(Vec2 p, float screenWidth);
   // The name of the button pressed, or null.
   const std::string* PressButton(double now, const std::vector<std::string>& names, bool watch);
   void CheckPressed(double now);
@@ -121,6 +140,9 @@ class AutoplayBot {
   Vec3 markerRestSpot_{1e9f, 1e9f, 1e9f};
   double markerRestSince_ = 0;
   int taps_ = 0;
+  std::optional<PersonLike> person_;
+  std::mt19937_64 finger_;  // the person's own draws, apart from the game's generator
+  std::unordered_map<uint64_t, int64_t> firstSeen_;  // frame each thing was first catchable
   // The last button pressed, until it is gone or found dead.
   uint64_t pressedSerial_ = 0;
   std::string pressedName_;

@@ -19,6 +19,29 @@ void AutoplayBot::Tap(Vec2 p) {
   ++taps_;
 }
 
+void AutoplayBot::BehaveLikeAPerson(uint64_t seed, PersonLike limits) {
+  person_ = limits;
+  finger_.seed(seed);
+  framesBetweenTaps =
+      std::max(framesBetweenTaps,
+               static_cast<int>(std::ceil(60.0f / std::max(0.1f, limits.touchesPerSecond))));
+}
+
+bool AutoplayBot::Reacted(uint64_t id, int64_t frame) {
+  if (!person_) return true;
+  auto [it, first] = firstSeen_.try_emplace(id, frame);
+  return static_cast<float>(frame - it->second) >= person_->reactionSeconds * 60.0f;
+}
+
+Vec2 AutoplayBot::Aim(Vec2 p, float screenWidth) {
+  if (!person_) return p;
+  // Uniform over a disc: a finger lands anywhere within its scatter of the point aimed at.
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  const float r = person_->aimScatterPixels * (screenWidth / 540.0f) * std::sqrt(u(finger_));
+  const float a = 6.2831853f * u(finger_);
+  return {p.x + r * std::cos(a), p.y + r * std::sin(a)};
+}
+
 namespace {
 // The middle of what is drawn of an object, where a player taps: a person's figure (a
 // person's origin is at the feet), else its meshes; the origin when nothing is drawn.
@@ -49,7 +72,12 @@ bool Shown(Button& b, Rect& r) {
   RectTransform* rt = b.gameObject().GetComponent<RectTransform>();
   if (!rt) return false;
   r = rt->ScreenBounds();
-  return r.width > 0 && r.height > 0;
+  if (r.width <= 0 || r.height <= 0) return false;
+  // A button under another screen (the map over the landing) is seen but not pressable.
+  UiSystem* ui = UiSystem::Current();
+  GameObject* top =
+      ui ? ui->RaycastTopmost({r.x + r.width * 0.5f, r.y + r.height * 0.5f}) : nullptr;
+  return !top || top->transform().IsChildOf(b.transform());
 }
 }  // namespace
 
@@ -103,7 +131,7 @@ std::optional<Vec2> AutoplayBot::LowestOpenPatch(Camera& cam, float w, float h) 
     if (sp.z <= 0 || sp.x < 0.02f * w || sp.x > 0.98f * w || sp.y < 0.02f * h || sp.y > 0.9f * h)
       continue;
     const Vec2 at{sp.x, sp.y};
-    if (input_.IsPointerOverUI(at)) continue;
+    if (input_.IsPointerOverUI(at) || !Reacted(c->serial(), input_.frameCount())) continue;
     if (!best || at.y < best->y) best = at;
   }
   return best;
@@ -132,7 +160,7 @@ std::optional<Vec2> AutoplayBot::DroneToShoot(Camera& cam, float w, float h, int
     s.websSent.erase(std::remove_if(s.websSent.begin(), s.websSent.end(),
                                     [&](double t) { return now - t > webGraceSeconds * 0.5f; }),
                      s.websSent.end());
-    if (s.websSent.size() >= 2) continue;
+    if (s.websSent.size() >= 2 || !Reacted(d.id, frame)) continue;
     const Vec2 aim = p + s.velocity * (leadSeconds + std::max(0.0f, h - p.y) / webPixelsPerSecond);
     if (input_.IsPointerOverUI(aim)) continue;
     s.websSent.push_back(now);
@@ -145,7 +173,7 @@ std::optional<Vec2> AutoplayBot::SwitchToFlip(Camera& cam, float w, float h) {
   for (const WebTargetView& t : WebSwitchesInPlay()) {
     if (flipped_.count(t.id)) continue;
     const Vec3 sp = cam.WorldToScreenPoint(t.position);
-    if (!InView(sp, w, h)) continue;
+    if (!InView(sp, w, h) || !Reacted(t.id, input_.frameCount())) continue;
     const Vec2 at{sp.x, sp.y};
     if (input_.IsPointerOverUI(at)) continue;
     flipped_.insert(t.id);
@@ -203,7 +231,9 @@ void AutoplayBot::Observe() {
         }
       }
       if (nearest < 0) continue;
-      return nearest == b.markerSpot && now - markerRestSince_ < markerRestSeconds;
+      // A person first sees the marker stop, then moves.
+      const double since = now - markerRestSince_ - (person_ ? person_->reactionSeconds : 0.0f);
+      return nearest == b.markerSpot && since >= 0 && since < markerRestSeconds;
     }
     return true;
   };
@@ -245,6 +275,7 @@ void AutoplayBot::Observe() {
     const Vec2 aim = p + s.velocity * flight;
     if (aim.x < 0.02f * w || aim.x > 0.98f * w || aim.y < 0.02f * h || aim.y > 0.89f * h)
       continue;  // a touch in the top tenth throws nothing
+    if (!Reacted(o->serial(), frame)) continue;
     // People first (a web aimed near one goes to them anyway), then the lowest: it is the
     // nearest to being lost.
     const bool person = o->gameObject().CompareTag("Character");
@@ -260,12 +291,12 @@ void AutoplayBot::Observe() {
     // first), then try each web switch once.
     if (const auto drone = DroneToShoot(*cam, w, h, frame, now)) {
       LogDebug("bot: tap at ({:.0f}, {:.0f}) for a drone", drone->x, drone->y);
-      Tap(*drone);
+      Tap(Aim(*drone, w));
     } else if (const auto patch = LowestOpenPatch(*cam, w, h)) {
-      Tap(*patch);
+      Tap(Aim(*patch, w));
     } else if (const auto lever = SwitchToFlip(*cam, w, h)) {
       LogDebug("bot: tap at ({:.0f}, {:.0f}) for a web switch", lever->x, lever->y);
-      Tap(*lever);
+      Tap(Aim(*lever, w));
     }
     return;
   }
@@ -274,7 +305,7 @@ void AutoplayBot::Observe() {
            bestAim.y, best->gameObject().name(), best->transform().position().x,
            best->transform().position().y, best->activeHooks.size(), best->supportedWeight);
   seen_[best->serial()].websSent.push_back(now);
-  Tap(bestAim);
+  Tap(Aim(bestAim, w));
 }
 
 }  // namespace sr

@@ -3,17 +3,21 @@
 // with the autoplay bot. Exit 0 when nothing failed.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/data.h"
 #include "flow/flow.h"
 #include "game/game.h"
+#include "level_runs.h"
 #include "placeholder_weights.h"
 #include "platform/fs/fs.h"
 #include "platform/log/log.h"
@@ -148,6 +152,9 @@ int main(int argc, char** argv) {
   Report r;
   bool play = true;
   stdfs::path assets = SR_ASSET_DIR;
+  std::string worker, doc;
+  int seeds = 10, personLevels = 1 << 30;
+  int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--pending" && i + 1 < argc) {
@@ -156,11 +163,28 @@ int main(int argc, char** argv) {
       play = false;
     } else if (a == "--assets" && i + 1 < argc) {
       assets = argv[++i];
+    } else if (a == "--worker" && i + 1 < argc) {
+      worker = argv[++i];
+    } else if (a == "--seeds" && i + 1 < argc) {
+      seeds = std::max(0, std::atoi(argv[++i]));
+    } else if (a == "--person-levels" && i + 1 < argc) {
+      personLevels = std::max(0, std::atoi(argv[++i]));
+    } else if (a == "--jobs" && i + 1 < argc) {
+      workers = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--levels-doc" && i + 1 < argc) {
+      doc = argv[++i];
     } else {
-      std::printf("usage: content_checker [--pending Check,Check] [--no-play] [--assets DIR]\n");
+      std::printf(
+          "usage: content_checker [--pending Check,Check] [--no-play] [--assets DIR]\n"
+          "         [--seeds N] [--person-levels N] [--jobs N] [--levels-doc FILE]\n"
+          "  --seeds N          person-like runs of each level (default 10)\n"
+          "  --person-levels N  person-like runs for the first N levels only\n"
+          "  --jobs N           worker processes (default: cores, at most 8)\n"
+          "  --levels-doc FILE  write the table of levels as markdown\n");
       return a == "--help" ? 0 : 1;
     }
   }
+  if (!worker.empty()) return RunWorker(worker, assets);
   sr::SetLogPrintLevel(sr::LogLevel::Error);
   const stdfs::path save =
       stdfs::temp_directory_path() / ("sr_checker_" + std::to_string(::getpid()));
@@ -285,61 +309,72 @@ int main(int argc, char** argv) {
   std::printf("checked %zu templates, %zu levels: %d errors, %d warnings\n",
               content.templates.size(), levels.size(), r.errors, r.warnings);
 
-  // ---- every level, played by the bot
+  // ---- every level, played by the bot: the exact bot once (seed 1), the person-like bot
+  // `seeds` times; each run starts its level afresh, so no level's draws depend on another's.
   int unplayable = 0;
   if (play && r.errors == 0) {
-    sr::GameOptions o;
-    o.saveDir = save / "play";
-    o.assetDir = assets;
-    o.services.adPolicy = sr::AdPolicy::Watch;
-    std::string error;
-    auto session = sr::GameSession::Create(o, error);
-    if (!session) {
-      std::printf("error: %s\n", error.c_str());
-      return 1;
+    std::vector<Job> jobs;
+    for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
+      jobs.push_back({i, 1, false});
+      if (i < personLevels)
+        for (int seed = 1; seed <= seeds; ++seed)
+          jobs.push_back({i, static_cast<uint64_t>(seed), true});
     }
-    sr::LevelLog& levelLog = sr::LevelLog::Create();
-    sr::AutoplayBot bot(session->input());
-    std::printf("%-6s %-22s %-5s %5s %6s %8s\n", "level", "phases", "won", "webs", "coins",
-                "seconds");
-    levelLog.onLevelEnd = [&](const sr::LevelResult& l) {
-      // A won level's coins and reward must be in the database file once it is left.
+    std::error_code ec;
+    const stdfs::path self = stdfs::read_symlink("/proc/self/exe", ec);
+    std::vector<Outcome> outcomes =
+        PlayInParallel(jobs, workers, assets, ec ? std::string(argv[0]) : self.string());
+    std::vector<LevelRow> rows(levels.size());
+    for (size_t i = 0; i < levels.size(); ++i) {
+      rows[i].level = levels[i];
+      rows[i].hazards = LevelHazards(levels[i].composition, assets);
+    }
+    std::set<std::string> errorsSeen;
+    for (const Outcome& o : outcomes) {
+      LevelRow& row = rows[static_cast<size_t>(o.job.index)];
+      for (const std::string& e : o.errors)
+        if (errorsSeen.insert(e).second) {
+          std::printf("error: level %d%s: %s\n", o.job.index + 1,
+                      o.job.person ? " (person-like)" : "", e.c_str());
+          if (!o.job.person) ++r.errors;
+        }
+      if (o.job.person) {
+        ++row.personRuns;
+        row.personWins += o.finished && o.result.won ? 1 : 0;
+      } else {
+        row.exact = o;
+      }
+    }
+    std::printf("%-6s %-28s %-5s %5s %6s %8s %7s\n", "level", "phases", "won", "webs", "coins",
+                "seconds", "person");
+    for (const LevelRow& row : rows) {
+      const sr::LevelResult& l = row.exact.result;
       const bool unpaid = l.won && l.coins < l.earned + l.reward;
-      const char* why = !l.won
+      const char* why = !row.exact.finished ? "  <- not finished by the bot"
+                        : !l.won
                             ? (l.abandoned ? "  <- given up by the bot" : "  <- not won by the bot")
                         : l.webs == 0 ? "  <- won with no web"
                         : unpaid      ? "  <- reward not credited to the database"
                                       : "";
       unplayable += *why ? 1 : 0;
-      std::printf("%-6d %-22s %-5s %5d %6d %8.1f%s\n", l.number, l.composition.c_str(),
-                  l.won ? "yes" : "NO", l.webs, l.coins, l.gameSeconds, why);
+      std::printf("%-6d %-28s %-5s %5d %6d %8.1f %7s%s\n", row.level.id,
+                  row.level.composition.c_str(), l.won ? "yes" : "NO", l.webs, l.coins,
+                  l.gameSeconds, row.Rate().c_str(), why);
       if (unpaid)
         std::printf(
             "error: level %d: %d coins reached the database, %d earned in play + %d reward\n",
-            l.number, l.coins, l.earned, l.reward);
-      std::fflush(stdout);
-    };
-    // Whatever the game logs as an error while it is played fails the check.
-    int playErrors = 0;
-    const int sink = sr::AddLogSink([&](sr::LogLevel level, std::string_view m) {
-      if (level < sr::LogLevel::Error) return;
-      if (++playErrors <= 20) std::printf("error: during play: %.*s\n", int(m.size()), m.data());
-    });
-    session->Start();
-    const size_t n = levels.size();
-    for (long f = 0; levelLog.results.size() < n && f < 60L * 60 * 60; ++f) {
-      session->Frame([&] { bot.Observe(); });
+            row.level.id, l.coins, l.earned, l.reward);
     }
-    if (levelLog.results.size() < n) {
-      std::printf("error: only %zu of %zu levels finished\n", levelLog.results.size(), n);
-      ++unplayable;
+    // The curve a person should meet: an easy start, no wall.
+    for (const LevelRow& row : rows) {
+      if (row.personRuns == 0) continue;
+      const double rate = double(row.personWins) / row.personRuns;
+      if ((row.level.id <= 10 && rate < 0.9) || rate < 0.4)
+        std::printf("warning: level %d: the person-like bot wins %s (first ten: 90%%, all: 40%%)\n",
+                    row.level.id, row.Rate().c_str());
     }
-    sr::RemoveLogSink(sink);
-    r.errors += playErrors;
-    for (const std::string& b : bot.deadButtons()) {
-      std::printf("error: the button %s did nothing when pressed\n", b.c_str());
-      ++r.errors;
-    }
+    if (!doc.empty()) WriteLevelsDoc(doc, rows, seeds);
+    std::fflush(stdout);
   }
   stdfs::remove_all(save);
   if (r.errors > 0 || unplayable > 0) {

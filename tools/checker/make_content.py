@@ -521,6 +521,7 @@ def main():
     __import__("phases_holes").main()  # holes, patches and bombs
     __import__("phases_challenges").main()  # the daily challenges and their rules
     __import__("phases_lessons").main()  # the turbo lesson
+    __import__("phases_places").main()  # the other places and every hazard's second phase
 
 
 if __name__ == "__main__":
