@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "flow/level_math.h"
+#include "flow/flow.h"
 #include "game/game.h"
 #include "platform/log/log.h"
 
