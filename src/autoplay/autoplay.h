@@ -77,8 +77,9 @@ class AutoplayBot {
   // Buttons the bot presses when it sees them (object names), first match first. The
   // pause, shop and settings buttons are not in it.
   // Claims without the video ("NoThanks"); after a loss it skips when it may, else retries.
-  std::vector<std::string> buttons{"PlayButton", "NoThanks",    "ContinueButton",
-                                   "SkipButton", "RetryButton", "CloseButton"};
+  // Declines the skin of a full unlock bar ("LoseButton"); opens chests while it has keys.
+  std::vector<std::string> buttons{"PlayButton",  "NoThanks",    "ContinueButton", "SkipButton",
+                                   "RetryButton", "CloseButton", "LoseButton",     "Chest"};
   bool throwWebs = true;  // false: presses buttons only (a player who lets everyone fall)
   int framesBetweenTaps = 5;
   float leadSeconds = 0.05f;        // aim where a moving object will be

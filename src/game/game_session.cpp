@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "challenges/challenges.h"
+#include "chests/chests.h"
 #include "characters/characters.h"
 #include "data/data.h"
 #include "economy/economy.h"
@@ -81,6 +82,7 @@ void RegisterGameComponents(ComponentRegistry& r) {
 #endif
   RegisterChallengesComponents(r);
   RegisterShopComponents(r);
+  RegisterChestsComponents(r);
 }
 
 namespace {

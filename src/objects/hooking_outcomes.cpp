@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "data/data.h"
@@ -101,7 +102,9 @@ void HookingObject::SetObjectAsSaved(bool savedByHook) {
     candyAlreadySavedByHook = true;
     TellObjectsListeners([](ObjectsListener& l) { l.PlayCandy(); });
     DisableColliders();
-    if (isKey) Set(Prefs::Run(), keys::CurrentKeys, 1);
+    // Keys add up (three slots) until the next chest screen spends them.
+    if (isKey)
+      Set(Prefs::Run(), keys::CurrentKeys, std::min(Get(Prefs::Run(), keys::CurrentKeys) + 1, 3));
     if (isTurboItem()) TellObjectsListeners([](ObjectsListener& l) { l.AddTurboTime(); });
     // An item held still in a lesson's spotlight (the turbo web): catching it ends the lesson
     // (items leave before the general step below does).

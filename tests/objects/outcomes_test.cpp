@@ -41,6 +41,7 @@ TEST_F(ObjectsTest, CandyHitIsSentUpWithSoundAndTurbo) {
 
 TEST_F(ObjectsTest, KeyIsNotSentUpUntilHeld) {
   LoadGame();
+  Set(*prefs, keys::CurrentKeys, 1);  // one key already collected since the last chest screen
   HookingObject& k = MakeObject("Key", {0, 0, 0}, {.weight = 20, .layer = "Candy", .candy = true});
   k.gameObject().AddComponent<FakeItem>().key = true;
   k.Awake();
@@ -51,7 +52,7 @@ TEST_F(ObjectsTest, KeyIsNotSentUpUntilHeld) {
   Web(k);  // held now: the second web was asked before its 10 counted
   Frames(10);
   EXPECT_TRUE(k.rBody->useGravity());
-  EXPECT_EQ(Get(*prefs, keys::CurrentKeys), 1);
+  EXPECT_EQ(Get(*prefs, keys::CurrentKeys), 2) << "a caught key adds one to those collected";
   Web(k);
   Frames(10);
   EXPECT_FALSE(k.rBody->useGravity());  // on its way up

@@ -355,6 +355,8 @@ def game_scene():
         {"template": "UI_Challenges"},  # the daily-challenge track, its results and HUDs
         {"template": "UI_Map"},
         {"template": "UI_Shop"},
+        {"template": "UI_Chests"},  # after a won bonus level
+        {"template": "UI_Unlock"},  # the skin-unlock bar before the win results
         # The hero in play wears the equipped hero skin.
         {"name": "Hero Skin", "components": [{"type": "AutoHeroBySkin", "heroes": [
             "FinalScene/Heroes/" + h for h in HERO_SKINS],
