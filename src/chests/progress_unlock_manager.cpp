@@ -58,6 +58,8 @@ Skins* ProgressUnlockManager::UnlockingSkin() {
 
 void ProgressUnlockManager::ShowUnlockProgressBar(std::function<void()> callback) {
   closeCallback = std::move(callback);
+  autoClose_.Stop();
+  continueDelay_.Stop();
   closed_ = false;
   pending_ = Pending::None;
   hasBeenAccelerated = false;
@@ -115,7 +117,7 @@ void ProgressUnlockManager::ShowUnlockProgressBar(std::function<void()> callback
   Show(equipButton, full);
   Show(loseButton, full);
   Show(accelerateButton, !full);
-  StartSequence(CloseButtonDelay());
+  continueDelay_ = StartSequence(CloseButtonDelay());
 }
 
 void ProgressUnlockManager::FillTo(float fill, float delay, float seconds) {
@@ -243,6 +245,7 @@ void ProgressUnlockManager::Close() {
   closed_ = true;
   pending_ = Pending::None;
   autoClose_.Stop();
+  continueDelay_.Stop();
   HidePanel();
   std::function<void()> done = std::move(closeCallback);
   closeCallback = nullptr;

@@ -70,7 +70,7 @@ class ProgressUnlockManager : public Component,
 
   bool closed_ = true;
   Pending pending_ = Pending::None;
-  SequenceHandle autoClose_;
+  SequenceHandle autoClose_, continueDelay_;
 };
 
 }  // namespace sr
