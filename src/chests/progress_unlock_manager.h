@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/core/core.h"
-#include "screens/ui_manager.h"
+#include "screens/screens.h"
 #include "services/services.h"
 
 namespace sr {

@@ -13,9 +13,7 @@ namespace {
 
 class ShippedChests : public GameRun {
  protected:
-  void Play(const std::string& composition, const std::string& remote) {
-    const int index = ShippedLevelIndex(composition);
-    ASSERT_GE(index, 0) << composition;
+  void Play(int index, const std::string& remote) {
     config =
         std::filesystem::temp_directory_path() / ("sr_chests_remote_" + std::to_string(::getpid()));
     std::ofstream(config) << remote;
@@ -42,7 +40,9 @@ class ShippedChests : public GameRun {
 };
 
 TEST_F(ShippedChests, WonBonusLevelOpensTheChestsAndThreeKeysPayIntoTheFile) {
-  Play("8,9,10", R"({"MetaFeatures": "2"})");
+  const int bonus = ShippedLevelIndex("8,9,10");
+  ASSERT_GE(bonus, 0);
+  Play(bonus, R"({"MetaFeatures": "2"})");
   // The bot plays the level and claims; it leaves the chests to the test.
   bot = std::make_unique<AutoplayBot>(session->input());
   bot->buttons = {"PlayButton", "ContinueButton", "LoseButton", "NoThanks"};
@@ -94,7 +94,7 @@ TEST_F(ShippedChests, WonBonusLevelOpensTheChestsAndThreeKeysPayIntoTheFile) {
 
 TEST_F(ShippedChests, FullUnlockBarSkinTakenWithAVideoIsWornNextLevel) {
   // The seventh win fills the first skin's window (from level 1).
-  Play("12,V1", "{}");
+  Play(6, "{}");
   bot = std::make_unique<AutoplayBot>(session->input());
   bot->buttons = {"PlayButton"};
   Button* getIt = nullptr;

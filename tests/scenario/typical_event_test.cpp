@@ -96,9 +96,17 @@ TEST_F(TypicalEvent, SaveAPersonWinTheLevelClaimAndGoOn) {
   EXPECT_EQ(Counter(keys::CurrentFakeLevel), fake + 1);
   EXPECT_EQ(Counter(keys::RealLevel), real + 1);
 
-  // The final scene, then the results: the claim button credits the reward to the file.
+  // The final scene, the skin-unlock bar (declined by its button), then the results: the
+  // claim button credits the reward to the file.
   bot.reset();
-  ASSERT_TRUE(Until([&] { return Shown("NoThanks") != nullptr; }, 60 * 20));
+  ASSERT_TRUE(Until(
+      [&] {
+        Button* decline = Shown("ContinueButton");
+        if (!decline) decline = Shown("LoseButton");
+        if (decline && session->input().frameCount() % 20 == 0) TapButton(*decline);
+        return Shown("NoThanks") != nullptr;
+      },
+      60 * 20));
   EXPECT_EQ(GameManager::get(), gm) << "the scene reloaded before the results";
   const int earned = currency->currentCoins() - coinsBefore;
   Button* claim = nullptr;

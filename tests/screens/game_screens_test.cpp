@@ -127,13 +127,19 @@ class GameScreens : public ::testing::Test {
     Tap("PlayButton");
     ASSERT_TRUE(Until([] { return GameManager::get()->areWePlaying; }, 120));
   }
-  // Won at once (the test's hand, not a player's): the final scene, then the win panel with
-  // its claim offered.
+  // Won at once (the test's hand, not a player's): the final scene, the skin-unlock bar
+  // (declined by its button), then the win panel with its claim offered.
   void WinToResults() {
     GameManager* gm = GameManager::get();
     ASSERT_TRUE(Until([&] { return gm->currentPhase && gm->currentPhase->isLevelReady; }, 600));
     gm->EndGame(true);
-    ASSERT_TRUE(Until([&] { return Shown("NoThanks") != nullptr; }, 900));
+    ASSERT_TRUE(Until(
+        [&] {
+          for (const char* decline : {"ContinueButton", "LoseButton"})
+            if (Shown(decline)) Tap(decline);
+          return Shown("NoThanks") != nullptr;
+        },
+        900));
     Frames(30);
   }
 
