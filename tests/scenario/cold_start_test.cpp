@@ -146,9 +146,10 @@ TEST_F(ColdStart, TheLoadingOverlayShowsWhileAVideoIsAskedFor) {
   ASSERT_TRUE(loader) << "the services object carries the loading overlay";
   ASSERT_TRUE(loader->panel);
   EXPECT_FALSE(loader->panel->activeInHierarchy());
-  // The bot wins the first level and stops at the results; the player asks for the video.
+  // The bot wins the first level, declines the skin-unlock bar and stops at the results; the
+  // player asks for the video.
   bot = std::make_unique<AutoplayBot>(session->input());
-  bot->buttons = {"PlayButton"};
+  bot->buttons = {"PlayButton", "ContinueButton"};
   ASSERT_TRUE(Until([&] { return Shown("ResultsButton") != nullptr; }, 60 * 60));
   bot.reset();
   Until([] { return false; }, 60);  // the video has loaded meanwhile
