@@ -97,9 +97,9 @@ def chest_screen():
                 {"type": "AutoLocalizedText", "localizedKey": "KEYS_LEFT"}]}]},
         big_button("GetKeysButton", (0, 330), (620, 160), BLUE,
                    [call(*S, "OnGetMoreKeysPress")], [
-                       icon("Video", "video", (90, 90), (-220, 0)),
-                       icon("Key", "key", (80, 80), (-120, 0), GOLD),
-                       text("Label", "", 46, rt((380, 120), (80, 0)), key="GET_MORE_KEYS")],
+                       icon("Video", "video", (80, 80), (-245, 0)),
+                       icon("Key", "key", (70, 70), (-165, 0), GOLD),
+                       text("Label", "", 46, rt((370, 120), (95, 0)), key="GET_MORE_KEYS")],
                    anchor=(0.5, 0)),
         plain_button("NoThanks", (0, 150), (480, 110), "NO_THANKS", [call(*S, "ClosePanel")],
                      anchor=(0.5, 0)),

@@ -1,0 +1,146 @@
+// The chest screen and the skin-unlock bar of the shipped game, drawn with OpenGL in a hidden
+// window (Xvfb under ctest) and moved by taps; a picture of each state goes to the build folder.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "chests/chests.h"
+#include "flow/flow.h"
+#include "game/game.h"
+#include "game_run.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
+#include "tests/support/gl_screen.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/shown_button.h"
+
+namespace sr {
+namespace {
+
+class ChestScreens : public ::testing::Test {
+ protected:
+  // The shipped game (its shipped remote switches: chests on) at a level; the bot plays it
+  // and presses `buttons` until `until` holds.
+  void PlayUntil(int levelIndex, std::vector<std::string> buttons,
+                 const std::function<bool()>& until) {
+    if (!std::getenv("DISPLAY")) {
+      if (std::getenv("SR_SCREEN_REQUIRED")) FAIL() << "no display";
+      GTEST_SKIP() << "no display (ctest runs screen tests on Xvfb)";
+    }
+    GameOptions o;
+    o.headless = false;
+    o.hiddenWindow = true;
+    o.realPace = false;
+    o.saveDir = dir.dir();
+    o.startLevel = levelIndex;
+    o.services.adPolicy = AdPolicy::Watch;
+    std::string error;
+    session = GameSession::Create(o, error);
+    ASSERT_TRUE(session) << error;
+    session->Start();
+    AutoplayBot bot(session->input());
+    bot.buttons = std::move(buttons);
+    for (int i = 0; i < 60 * 120 && !until(); ++i) session->Frame([&] { bot.Observe(); });
+    ASSERT_TRUE(until());
+  }
+  void TearDown() override { session.reset(); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) session->Frame();
+  }
+  void Tap(Button& b) {
+    test::TapOn(session->input(), b);
+    Frames(4);
+  }
+  void Shot(const std::string& name) {
+    session->renderer().RequestScreenshot(test::ScreenshotPath((name + ".png").c_str()));
+    Frames(1);
+    EXPECT_TRUE(session->renderer().lastScreenshotOk()) << name;
+  }
+  test::Rgb PixelAt(Vec2 at) {
+    return test::PixelAt(session->renderer(), session->renderer().ReadPixels(), at);
+  }
+  Vec2 Centre(GameObject& o) {
+    const Rect r = o.GetComponent<RectTransform>()->ScreenBounds();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+  }
+  // Every text shown under `root` fits the rect it was drawn in.
+  void ExpectTextsFit(GameObject& root) {
+    std::vector<Text*> texts;
+    root.GetComponentsInChildren(texts);
+    int checked = 0;
+    for (Text* t : texts) {
+      if (t->text.empty() || t->transform().localScale().x <= 0) continue;
+      ++checked;
+      EXPECT_EQ(t->FitProblem(), "") << t->gameObject().Path() << " \"" << t->text << "\"";
+    }
+    EXPECT_GT(checked, 0);
+  }
+
+  test::ScratchDir dir;
+  std::unique_ptr<GameSession> session;
+};
+
+TEST_F(ChestScreens, BonusChestsOpenedSkinWonAndTheOfferOfMoreKeys) {
+  const int bonus = ShippedLevelIndex("8,9,10");
+  ASSERT_GE(bonus, 0);
+  ChestSystem* chests = nullptr;
+  PlayUntil(bonus, {"PlayButton", "ContinueButton", "LoseButton", "NoThanks"}, [&] {
+    chests = ChestSystem::get();
+    return chests && chests->chestsOpened && chests->chestScreen->activeInHierarchy();
+  });
+  Frames(40);
+  Shot("chests_open");
+  ExpectTextsFit(*chests->chestScreen);
+  const test::Rgb key = PixelAt(Centre(chests->keyImages[2]->gameObject()));
+  EXPECT_GT(key.r, 200) << "an available key is gold";
+  EXPECT_LT(key.b, 120);
+
+  for (int i : {4, 0}) {
+    Tap(*chests->chests[i]->button);
+    Frames(20);
+  }
+  Tap(*chests->chests[8]->button);  // the third: the row's skin
+  Frames(30);
+  ASSERT_TRUE(chests->previewPanel->activeInHierarchy());
+  Shot("chests_skin_won");
+  Tap(*chests->previewPanel->GetComponent<Button>());
+  Frames(30);
+  Shot("chests_out_of_keys");
+  EXPECT_TRUE(chests->rvButton->activeInHierarchy());
+  EXPECT_TRUE(chests->noThanksButton->activeInHierarchy());
+  ExpectTextsFit(*chests->chestScreen);
+}
+
+TEST_F(ChestScreens, UnlockBarFillsAndAFullBarOffersTheSkin) {
+  ProgressUnlockManager* bar = nullptr;
+  // The fourth win: four sevenths of the first skin's window.
+  PlayUntil(3, {"PlayButton"}, [&] {
+    bar = FindObjectOfType<ProgressUnlockManager>();
+    return bar && test::ShownButton("ContinueButton");
+  });
+  Frames(20);
+  Shot("unlock_bar");
+  ExpectTextsFit(*bar->mainPanel);
+  EXPECT_EQ(bar->currentFillIndex, 4);
+  const Rect track = bar->progressFill->gameObject().GetComponent<RectTransform>()->ScreenBounds();
+  const test::Rgb filled = PixelAt({track.x + track.width * 0.2f, track.y + track.height / 2});
+  const test::Rgb empty = PixelAt({track.x + track.width * 0.9f, track.y + track.height / 2});
+  EXPECT_GT(filled.g, filled.r + 40) << "the filled part is green";
+  EXPECT_LT(std::abs(empty.g - empty.r), 30) << "the rest is the grey track";
+}
+
+TEST_F(ChestScreens, FullBarOffersTheSkinForAVideo) {
+  ProgressUnlockManager* bar = nullptr;
+  PlayUntil(6, {"PlayButton"}, [&] {
+    bar = FindObjectOfType<ProgressUnlockManager>();
+    return bar && test::ShownButton("GetItButton");
+  });
+  Frames(20);
+  Shot("unlock_full");
+  ExpectTextsFit(*bar->mainPanel);
+  EXPECT_TRUE(test::ShownButton("LoseButton"));
+  EXPECT_FALSE(test::ShownButton("AccelerateButton"));
+}
+
+}  // namespace
+}  // namespace sr
