@@ -1,12 +1,11 @@
 // Sky Rescue: the game in a window, or headless (autoplay, replays, screenshots).
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "data/data.h"
 #include "game/game.h"
 #include "platform/fs/fs.h"
@@ -15,116 +14,6 @@
 #include "platform/render/render.h"
 
 namespace {
-
-void PrintHelp() {
-  std::printf(
-      "Usage: skyrescue [options]\n"
-      "  --headless            no window: fixed 1/60 s frames as fast as the CPU allows\n"
-      "  --realtime            headless, but paced at real time\n"
-      "  --autoplay N          the bot plays N levels, one line per level and a summary\n"
-      "  --seed S              seed of everything random (default 1)\n"
-      "  --level K             start at level index K of the level table\n"
-      "  --save-dir DIR        save folder (default $XDG_DATA_HOME/skyrescue)\n"
-      "  --remote-config FILE  remote settings from a JSON file\n"
-      "  --ab-values FILE      publisher A/B values from a JSON file\n"
-      "  --ads POLICY          headless videos: watch, close, fail or none\n"
-      "  --record FILE         write the run's touches, seed and start state\n"
-      "  --replay FILE         play a recorded run again and check its end state\n"
-      "  --screenshot FILE     write a PNG after --frames N frames, then quit\n"
-      "  --frames N            frames to run (with --screenshot, or a plain limit)\n"
-      "  --verbose             debug log lines\n"
-      "  --version             print the version\n"
-      "  --help                this text\n");
-}
-
-struct Args {
-  sr::GameOptions game;
-  int autoplay = 0;
-  std::string record, replay, screenshot;
-  long frames = -1;
-  bool headlessFlag = false;
-  bool verbose = false;
-};
-
-bool ParseInt(const std::string& s, long& out) {
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtol(s.c_str(), &end, 10);
-  return !s.empty() && end && *end == '\0' && errno == 0;
-}
-
-// 0: go on; otherwise the exit code (1 for a usage error, 0 for --help/--version).
-int Parse(int argc, char** argv, Args& a) {
-  std::vector<std::string> rest;
-  for (int i = 1; i < argc; ++i) rest.emplace_back(argv[i]);
-  std::vector<std::string> services = rest;
-  if (!sr::ParseServicesArgs(services, a.game.services)) {
-    std::fprintf(stderr, "skyrescue: an option is missing its value (see --help)\n");
-    return 1;
-  }
-  for (size_t i = 0; i < rest.size(); ++i) {
-    const std::string& o = rest[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= rest.size()) return false;
-      out = rest[++i];
-      return true;
-    };
-    auto number = [&](long& out, long min, long max) {
-      std::string v;
-      if (!value(v) || !ParseInt(v, out) || out < min || out > max) {
-        std::fprintf(stderr, "skyrescue: %s needs a whole number from %ld to %ld\n", o.c_str(), min,
-                     max);
-        return false;
-      }
-      return true;
-    };
-    long n = 0;
-    std::string s;
-    if (o == "--help" || o == "-h") {
-      PrintHelp();
-      return -1;
-    } else if (o == "--version") {
-      std::printf("skyrescue %s (database %s)\n", SR_VERSION,
-                  sr::DbManager::ApplicationVersion().c_str());
-      return -1;
-    } else if (o == "--headless") {
-      a.headlessFlag = true;
-    } else if (o == "--realtime") {
-      a.game.realtime = true;
-    } else if (o == "--verbose") {
-      a.verbose = true;
-    } else if (o == "--autoplay") {
-      if (!number(n, 1, 100000)) return 1;
-      a.autoplay = static_cast<int>(n);
-    } else if (o == "--seed") {
-      if (!number(n, 0, LONG_MAX)) return 1;
-      a.game.seed = static_cast<uint64_t>(n);
-    } else if (o == "--level") {
-      if (!number(n, 0, sr::kMaxLevelCounter)) return 1;
-      a.game.startLevel = static_cast<int>(n);
-    } else if (o == "--frames") {
-      if (!number(n, 1, 1000000000)) return 1;
-      a.frames = n;
-    } else if (o == "--save-dir" || o == "--record" || o == "--replay" || o == "--screenshot") {
-      if (!value(s)) {
-        std::fprintf(stderr, "skyrescue: %s needs a path\n", o.c_str());
-        return 1;
-      }
-      if (o == "--save-dir") a.game.saveDir = s;
-      if (o == "--record") a.record = s;
-      if (o == "--replay") a.replay = s;
-      if (o == "--screenshot") a.screenshot = s;
-    } else if (o == "--remote-config" || o == "--ab-values" || o == "--ads") {
-      ++i;  // taken by the services
-    } else if (o.rfind("--remote-config=", 0) == 0 || o.rfind("--ab-values=", 0) == 0 ||
-               o.rfind("--ads=", 0) == 0) {
-    } else {
-      std::fprintf(stderr, "skyrescue: unknown option %s (see --help)\n", o.c_str());
-      return 1;
-    }
-  }
-  return 0;
-}
 
 // A copy of a save folder for the length of the run, removed at exit.
 struct ScratchSave {
@@ -154,8 +43,13 @@ void PrintLevel(const sr::LevelResult& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Args a;
-  if (int rc = Parse(argc, argv, a); rc != 0) return rc < 0 ? 0 : rc;
+  sr::AppOptions a;
+  std::string out, usage;
+  const int rc =
+      sr::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), a, out, usage);
+  std::fputs(out.c_str(), stdout);
+  std::fputs(usage.c_str(), stderr);
+  if (rc != 0) return rc < 0 ? 0 : rc;
   sr::SetLogPrintLevel(a.verbose ? sr::LogLevel::Debug : sr::LogLevel::Error);
 
   sr::ReplayFile replay;

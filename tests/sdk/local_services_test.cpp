@@ -381,20 +381,5 @@ TEST_F(LocalServicesTest, SettingsFileSetsTheFirstVideoLoadDelay) {
   }
 }
 
-TEST(ServicesArgsTest, FlagsArePickedOutOfTheCommandLine) {
-  ServicesOptions o;
-  LogCapture log;
-  EXPECT_TRUE(ParseServicesArgs({"--seed", "3", "--ads", "close", "--ab-values=ab.json",
-                                 "--remote-config", "rc.json", "--headless"},
-                                o));
-  EXPECT_EQ(o.adPolicy, AdPolicy::Close);
-  EXPECT_EQ(o.abValuesFile, "ab.json");
-  EXPECT_EQ(o.remoteConfigFile, "rc.json");
-  EXPECT_TRUE(ParseServicesArgs({"--ads", "sometimes"}, o));
-  EXPECT_EQ(o.adPolicy, AdPolicy::Close);  // kept
-  EXPECT_TRUE(log.Contains("--ads takes"));
-  EXPECT_FALSE(ParseServicesArgs({"--remote-config"}, o));
-}
-
 }  // namespace
 }  // namespace sr

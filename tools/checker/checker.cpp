@@ -3,6 +3,7 @@
 // with the autoplay bot. Exit 0 when nothing failed.
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -152,38 +153,29 @@ int main(int argc, char** argv) {
   Report r;
   bool play = true;
   stdfs::path assets = SR_ASSET_DIR;
-  std::string worker, doc;
+  std::string worker, doc, pending;
   int seeds = 10, personLevels = 1 << 30;
   int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--pending" && i + 1 < argc) {
-      for (const std::string& p : sr::Split(argv[++i], ',')) r.pending.insert(p);
-    } else if (a == "--no-play") {
-      play = false;
-    } else if (a == "--assets" && i + 1 < argc) {
-      assets = argv[++i];
-    } else if (a == "--worker" && i + 1 < argc) {
-      worker = argv[++i];
-    } else if (a == "--seeds" && i + 1 < argc) {
-      seeds = std::max(0, std::atoi(argv[++i]));
-    } else if (a == "--person-levels" && i + 1 < argc) {
-      personLevels = std::max(0, std::atoi(argv[++i]));
-    } else if (a == "--jobs" && i + 1 < argc) {
-      workers = std::max(1, std::atoi(argv[++i]));
-    } else if (a == "--levels-doc" && i + 1 < argc) {
-      doc = argv[++i];
-    } else {
-      std::printf(
-          "usage: content_checker [--pending Check,Check] [--no-play] [--assets DIR]\n"
-          "         [--seeds N] [--person-levels N] [--jobs N] [--levels-doc FILE]\n"
-          "  --seeds N          person-like runs of each level (default 10)\n"
-          "  --person-levels N  person-like runs for the first N levels only\n"
-          "  --jobs N           worker processes (default: cores, at most 8)\n"
-          "  --levels-doc FILE  write the table of levels as markdown\n");
-      return a == "--help" ? 0 : 1;
-    }
-  }
+  CLI::App app{"Checks every scene, template and database reference, then plays every level.",
+               "content_checker"};
+  app.add_option("--pending", pending, "checks reported as warnings (modules not in yet)")
+      ->type_name("Check,Check");
+  app.add_flag("--no-play", [&](int64_t) { play = false; }, "skip playing the levels");
+  app.add_option("--assets", assets, "the asset folder (default: the build's)")->type_name("DIR");
+  app.add_option("--seeds", seeds, "person-like runs of each level (default 10)")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--person-levels", personLevels, "person-like runs for the first N levels only")
+      ->type_name("N")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--jobs", workers, "worker processes (default: cores, at most 8)")
+      ->type_name("N")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--levels-doc", doc, "write the table of levels as markdown")->type_name("FILE");
+  app.add_option("--worker", worker, "play one share of the levels (used by the checker itself)")
+      ->type_name("SPEC");
+  CLI11_PARSE(app, argc, argv);
+  if (!pending.empty())
+    for (const std::string& p : sr::Split(pending, ',')) r.pending.insert(p);
   if (!worker.empty()) return RunWorker(worker, assets);
   sr::SetLogPrintLevel(sr::LogLevel::Error);
   const stdfs::path save =

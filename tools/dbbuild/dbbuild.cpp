@@ -4,6 +4,8 @@
 // must read as the given version. The output is replaced only when all went well.
 #include <sqlite3.h>
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -49,19 +51,11 @@ std::string VersionText(double value) {
 int main(int argc, char** argv) {
   std::string version, out;
   std::vector<std::string> inputs;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--version" && i + 1 < argc) {
-      version = argv[++i];
-    } else if (a == "--out" && i + 1 < argc) {
-      out = argv[++i];
-    } else {
-      inputs.push_back(a);
-    }
-  }
-  if (out.empty() || inputs.empty()) {
-    return Fail("usage: dbbuild [--version V] --out FILE SQL...");
-  }
+  CLI::App app{"Builds the game database from its SQL sources, in the order given.", "dbbuild"};
+  app.add_option("--version", version, "the build's version on the database scale")->type_name("V");
+  app.add_option("--out", out, "the database file to write")->type_name("FILE")->required();
+  app.add_option("sql", inputs, "SQL source files")->type_name("SQL...")->required();
+  CLI11_PARSE(app, argc, argv);
   std::string tmp = out + ".tmp";
   std::remove(tmp.c_str());
   sqlite3* db = nullptr;

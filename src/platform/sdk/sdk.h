@@ -348,10 +348,6 @@ struct ServicesOptions {
   std::string privacyUrl;            // the privacy page (settings file "privacy_url")
 };
 
-// Picks the services' flags out of a command line (others are left alone). A bad
-// value is logged and the default kept. Returns false if a flag lacks its value.
-bool ParseServicesArgs(const std::vector<std::string>& args, ServicesOptions& out);
-
 // ---------------------------------------------------------------------------
 // Local implementations (what a desktop or headless player gets)
 

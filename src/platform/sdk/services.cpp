@@ -56,38 +56,6 @@ void SetActiveServices(Services* services) {
   g_active = services;
 }
 
-bool ParseServicesArgs(const std::vector<std::string>& args, ServicesOptions& out) {
-  bool ok = true;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string_view a = args[i];
-    std::string value;
-    std::string_view flag = a;
-    if (auto eq = a.find('='); eq != std::string_view::npos && a.rfind("--", 0) == 0) {
-      flag = a.substr(0, eq);
-      value = std::string(a.substr(eq + 1));
-    }
-    if (flag != "--ab-values" && flag != "--remote-config" && flag != "--ads") continue;
-    if (flag == a) {
-      if (i + 1 >= args.size()) {
-        LogError("{} needs a value", flag);
-        ok = false;
-        continue;
-      }
-      value = args[++i];
-    }
-    if (flag == "--ab-values") {
-      out.abValuesFile = value;
-    } else if (flag == "--remote-config") {
-      out.remoteConfigFile = value;
-    } else if (auto p = ParseAdPolicy(value)) {
-      out.adPolicy = *p;
-    } else {
-      LogError("--ads takes watch, close, fail or none, not \"{}\"", value);
-    }
-  }
-  return ok;
-}
-
 std::unique_ptr<Services> CreateLocalServices(const ServicesOptions& given) {
   auto s = std::make_unique<Services>();
   const std::filesystem::path save = fs::SaveDir();
