@@ -43,7 +43,8 @@ endfunction()
 function(sr_test name)
   cmake_parse_arguments(T "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(test_${name} ${T_SOURCES})
-  target_link_libraries(test_${name} PRIVATE sr_options ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(test_${name} PRIVATE sr_options ${T_DEPS} sr_sdk_fakes GTest::gtest GTest::gtest_main
+    GTest::gmock)
   # An empty LABELS value would vanish from the list and turn TIMEOUT into a label.
   set(props TIMEOUT 300)
   if(T_LABELS)
@@ -56,7 +57,8 @@ endfunction()
 function(sr_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(bench_${name} ${B_SOURCES})
-  target_link_libraries(bench_${name} PRIVATE sr_options ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(bench_${name} PRIVATE sr_options ${B_DEPS} sr_sdk_fakes benchmark::benchmark
+    benchmark::benchmark_main)
 endfunction()
 
 # sr_screen_test(NAME SOURCES ... DEPS ... [LABELS ...])
@@ -69,8 +71,8 @@ option(SR_SCREEN_TESTS_REQUIRED "Fail to configure when screen tests cannot run 
 function(sr_screen_test name)
   cmake_parse_arguments(T "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(test_${name} ${T_SOURCES})
-  target_link_libraries(test_${name} PRIVATE sr_options sr_test_support ${T_DEPS} GTest::gtest
-    GTest::gtest_main GTest::gmock)
+  target_link_libraries(test_${name} PRIVATE sr_options sr_test_support ${T_DEPS} sr_sdk_fakes
+    GTest::gtest GTest::gtest_main GTest::gmock)
   if(SR_XVFB)
     set_target_properties(test_${name} PROPERTIES
       CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/cmake/xvfb-test")

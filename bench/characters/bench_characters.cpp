@@ -13,6 +13,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
 #include "platform/sdk/sdk.h"
+#include "platform/sdk_fakes/sdk_fakes.h"
 #include "platform/tween/tween.h"
 
 namespace sr {

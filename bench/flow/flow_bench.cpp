@@ -12,6 +12,7 @@
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/sdk.h"
+#include "platform/sdk_fakes/sdk_fakes.h"
 
 namespace sr {
 namespace {

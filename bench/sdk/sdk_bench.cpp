@@ -3,7 +3,9 @@
 
 #include <filesystem>
 
+#include "platform/sdk/local_services.h"
 #include "platform/sdk/sdk.h"
+#include "platform/sdk_fakes/sdk_fakes.h"
 
 namespace sr {
 namespace {

@@ -14,8 +14,8 @@
 
 #include "data/db_table.h"
 #include "data/settings_keys.h"
-#include "data/sql_database.h"
 #include "platform/log/log.h"
+#include "platform/sql/sql.h"
 
 namespace sr {
 

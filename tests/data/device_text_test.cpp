@@ -1,5 +1,6 @@
 #include "db_fixture.h"
 #include "platform/device/device.h"
+#include "platform/sdk_fakes/sdk_fakes.h"
 
 namespace sr {
 namespace {

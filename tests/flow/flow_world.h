@@ -14,6 +14,7 @@
 #include "platform/core/core.h"
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/sdk.h"
+#include "platform/sdk_fakes/sdk_fakes.h"
 #include "platform/tween/tween.h"
 #include "tests/support/scratch_dir.h"
 

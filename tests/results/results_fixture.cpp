@@ -1,6 +1,7 @@
 #include "results_fixture.h"
 
 #include "platform/fs/fs.h"
+#include "platform/sdk_fakes/sdk_fakes.h"
 
 namespace sr::testing {
 

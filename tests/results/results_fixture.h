@@ -21,6 +21,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
 #include "platform/sdk/sdk.h"
+#include "platform/sdk_fakes/sdk_fakes.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
 #include "presentation/presentation.h"

@@ -1,4 +1,5 @@
 #include "platform/log/log.h"
+#include "platform/sdk_fakes/sdk_fakes.h"
 #include "results_fixture.h"
 
 namespace sr::testing {

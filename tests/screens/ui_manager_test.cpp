@@ -1,5 +1,6 @@
 // The main screen flow on the real game scene: start, pause, lose panel, retry, skip.
 #include "game_fixture.h"
+#include "platform/sdk_fakes/sdk_fakes.h"
 
 namespace sr::testing {
 namespace {

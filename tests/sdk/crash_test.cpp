@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/log/log.h"
+#include "platform/sdk/local_services.h"
 #include "platform/sdk/sdk.h"
 #include "test_support.h"
 

@@ -2,6 +2,7 @@
 
 #include "platform/log/log.h"
 #include "platform/sdk/sdk.h"
+#include "platform/sdk_fakes/sdk_fakes.h"
 #include "test_support.h"
 
 namespace sr {

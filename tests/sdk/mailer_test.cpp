@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/log/log.h"
+#include "platform/sdk/local_services.h"
 #include "platform/sdk/sdk.h"
 #include "test_support.h"
 

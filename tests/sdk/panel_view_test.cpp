@@ -2,6 +2,7 @@
 
 #include "platform/core/core.h"
 #include "platform/input/input.h"
+#include "platform/sdk/local_services.h"
 #include "platform/sdk/sdk.h"
 #include "platform/ui/ui.h"
 #include "test_support.h"

@@ -3,6 +3,7 @@
 
 #include "platform/input/input.h"
 #include "platform/render/render.h"
+#include "platform/sdk/local_services.h"
 #include "platform/sdk/sdk.h"
 #include "platform/ui/ui.h"
 #include "platform/window/window.h"

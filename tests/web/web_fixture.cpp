@@ -2,6 +2,7 @@
 #include "web_fixture.h"
 
 #include "platform/physics/physics.h"
+#include "platform/sdk_fakes/sdk_fakes.h"
 
 namespace sr::testing {
 

@@ -19,6 +19,7 @@
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/sdk.h"
+#include "platform/sdk_fakes/sdk_fakes.h"
 #include "platform/tween/tween.h"
 #include "web/web.h"
 

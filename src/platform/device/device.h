@@ -47,24 +47,4 @@ class LocalDevice : public Device {
 // Free megabytes of the file system holding `path`; -1 on failure.
 int64_t FreeSpaceMegabytesAt(const std::filesystem::path& path);
 
-// A device whose answers the test sets.
-class FakeDevice : public Device {
- public:
-  std::string os = "Linux 6.1.0 x86_64";
-  std::string model = "Test Device";
-  ScreenSize screen{540, 960};
-  Reachability reachability = Reachability::ViaLocalAreaNetwork;
-  int64_t freeSpaceMegabytes = 1024;
-  mutable int freeSpaceQueries = 0;
-
-  std::string OperatingSystem() const override { return os; }
-  std::string Model() const override { return model; }
-  ScreenSize Screen() const override { return screen; }
-  Reachability InternetReachability() const override { return reachability; }
-  int64_t FreeSpaceMegabytes() const override {
-    ++freeSpaceQueries;
-    return freeSpaceMegabytes;
-  }
-};
-
 }  // namespace sr

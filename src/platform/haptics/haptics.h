@@ -33,11 +33,4 @@ class LocalHaptics : public Haptics {
   std::unique_ptr<Controller> controller_;
 };
 
-// Records every pulse for tests.
-class FakeHaptics : public Haptics {
- public:
-  std::vector<HapticPulse> pulses;
-  void Play(HapticPulse pulse) override { pulses.push_back(pulse); }
-};
-
 }  // namespace sr

@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "platform/log/log.h"
+#include "platform/sdk/local_services.h"
 #include "platform/sdk/sdk.h"
 
 namespace sr {

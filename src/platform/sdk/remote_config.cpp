@@ -1,5 +1,6 @@
 #include "platform/log/log.h"
 #include "platform/sdk/json_values.h"
+#include "platform/sdk/local_services.h"
 #include "platform/sdk/sdk.h"
 
 namespace sr {

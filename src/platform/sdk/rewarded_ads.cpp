@@ -1,4 +1,5 @@
 #include "platform/log/log.h"
+#include "platform/sdk/local_services.h"
 #include "platform/sdk/sdk.h"
 
 namespace sr {

@@ -2,6 +2,7 @@
 
 #include "platform/fs/fs.h"
 #include "platform/log/log.h"
+#include "platform/sdk/local_services.h"
 #include "platform/sdk/sdk.h"
 
 namespace sr {

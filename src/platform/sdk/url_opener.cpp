@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/log/log.h"
+#include "platform/sdk/local_services.h"
 #include "platform/sdk/sdk.h"
 
 extern char** environ;

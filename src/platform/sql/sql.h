@@ -1,5 +1,5 @@
 // A thin RAII layer over the SQLite C API: one connection, prepared statements
-// with bound parameters, transactions. Nothing outside this folder sees sqlite3.
+// with bound parameters, transactions. Nothing outside this module sees sqlite3.
 #pragma once
 
 #include <filesystem>

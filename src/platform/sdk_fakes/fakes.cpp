@@ -1,6 +1,6 @@
 #include <fmt/format.h>
 
-#include "platform/sdk/sdk.h"
+#include "platform/sdk_fakes/sdk_fakes.h"
 
 namespace sr {
 

@@ -1,4 +1,4 @@
-#include "data/sql_database.h"
+#include "platform/sql/sql.h"
 
 #include <sqlite3.h>
 
