@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/anim.h"
+#include "platform/anim/controller_json.h"
 #include "platform/log/log.h"
 #include "platform/render/render.h"
 
@@ -115,7 +116,7 @@ TEST_F(AnimTest, ControllersFromJsonAndTheirErrors) {
       {"from": "Closed", "to": "Opening", "conditions": [{"param": "Open"}, {"param": "Power", "op": "greater", "value": 0.5}]},
       {"from": "Opening", "to": "Wide", "exitTime": 1}]})");
   std::string err;
-  auto c = AnimatorController::FromJson(j, err);
+  auto c = AnimatorControllerFromJson(j, err);
   ASSERT_TRUE(c) << err;
   GameObject& o = CreateGameObject("Door");
   auto& a = o.AddComponent<Animator>();
@@ -138,7 +139,7 @@ TEST_F(AnimTest, ControllersFromJsonAndTheirErrors) {
       R"({"states": [{"name": "A", "length": "long"}]})"};
   for (const char* text : bad) {
     std::string e;
-    EXPECT_FALSE(AnimatorController::FromJson(nlohmann::json::parse(text), e)) << text;
+    EXPECT_FALSE(AnimatorControllerFromJson(nlohmann::json::parse(text), e)) << text;
     EXPECT_FALSE(e.empty()) << text;
   }
 }

@@ -2,7 +2,6 @@
 // in JSON; and procedural figures (a person made of primitives) posed from the animator state.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -58,10 +57,6 @@ struct AnimatorController {
   std::string defaultState;
 
   const AnimState* FindState(std::string_view n) const;
-  // Null with err set when the description does not hold together (unknown states or
-  // parameters in transitions, bad types).
-  static std::shared_ptr<const AnimatorController> FromJson(const nlohmann::json& j,
-                                                            std::string& err);
   // A built-in controller, else <assets>/animators/<name>.json; null (logged) when neither.
   static std::shared_ptr<const AnimatorController> Find(const std::string& name);
 };

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/anim/anim.h"
+#include "platform/anim/controller_json.h"
 #include "platform/fs/fs.h"
 #include "platform/log/log.h"
 
@@ -112,7 +113,7 @@ const AnimState* AnimatorController::FindState(std::string_view n) const {
   return nullptr;
 }
 
-std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const nlohmann::json& j,
+std::shared_ptr<const AnimatorController> AnimatorControllerFromJson(const nlohmann::json& j,
                                                                        std::string& err) {
   if (!j.is_object()) {
     err = "an animator controller is an object";
@@ -208,7 +209,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Find(const std::st
     text = *file;
   }
   auto j = nlohmann::json::parse(text, nullptr, false);
-  auto c = j.is_discarded() ? nullptr : FromJson(j, err);
+  auto c = j.is_discarded() ? nullptr : AnimatorControllerFromJson(j, err);
   if (!c) {
     LogError("Animator: controller '{}' does not load: {}", name,
              j.is_discarded() ? "not JSON" : err);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/log/log.h"
+#include "platform/render/material_json.h"
 #include "platform/render/render.h"
 
 namespace sr {
@@ -74,9 +75,9 @@ void MaterialLibrary::Register(const std::string& name, MaterialPtr m) {
   if (m) Lib().byName[name] = std::move(m);
 }
 
-MaterialPtr MaterialLibrary::FromJson(const nlohmann::json& j, std::string& err) {
+MaterialPtr MaterialFromJson(const nlohmann::json& j, std::string& err) {
   if (j.is_string()) {
-    MaterialPtr m = Find(j.get<std::string>());
+    MaterialPtr m = MaterialLibrary::Find(j.get<std::string>());
     if (!m) err = "unknown material '" + j.get<std::string>() + "'";
     return m;
   }
@@ -87,7 +88,7 @@ MaterialPtr MaterialLibrary::FromJson(const nlohmann::json& j, std::string& err)
   auto m = std::make_shared<Material>();
   // A named base material gives shader and properties that this one then changes.
   if (auto base = j.find("base"); base != j.end()) {
-    MaterialPtr b = base->is_string() ? Find(base->get<std::string>()) : nullptr;
+    MaterialPtr b = base->is_string() ? MaterialLibrary::Find(base->get<std::string>()) : nullptr;
     if (!b) {
       err = "unknown base material";
       return nullptr;

@@ -6,7 +6,6 @@
 // 0..1 over the same area. Texture coordinates have (0, 0) at the bottom-left of the image.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <functional>
@@ -358,11 +357,6 @@ struct Screen {
 struct MaterialLibrary {
   static MaterialPtr Find(std::string_view name);  // null when unknown
   static void Register(const std::string& name, MaterialPtr material);
-  // A material from a JSON object: {"name", "shader": "Lit"|"Unlit"|"Transparent"|
-  // "UnlitTransparent"|"Additive", "color": "#RRGGBB[AA]", "renderQueue", any "_Property":
-  // colour text, number, or {"offset": [x, y], "scale": [x, y]} for textures}, or a name of a
-  // library material. Null with err set when it does not parse.
-  static MaterialPtr FromJson(const nlohmann::json& j, std::string& err);
 };
 
 bool ParseShaderKind(std::string_view name, ShaderKind* out);

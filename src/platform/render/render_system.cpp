@@ -5,6 +5,7 @@
 
 #include "platform/log/log.h"
 #include "platform/render/font.h"
+#include "platform/render/material_json.h"
 #include "platform/render/render.h"
 #include "platform/render/render_lists.h"
 
@@ -173,7 +174,7 @@ void AddMaterialField(ComponentRegistry& r) {
   f.kind = FieldKind::String;
   f.typeName = "material";
   f.read = [](Component& c, const nlohmann::json& j, LoadContext&, std::string& err) {
-    MaterialPtr m = MaterialLibrary::FromJson(j, err);
+    MaterialPtr m = MaterialFromJson(j, err);
     if (!m) return false;
     static_cast<RendererComponent&>(c).SetSharedMaterial(std::move(m));
     return true;
