@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "game/game.h"
 #include "platform/fs/fs.h"
 #include "platform/log/log.h"

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "fuzz_input.h"
 #include "platform/prefs/prefs.h"
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "flow/flow.h"
 #include "game/game.h"
 #include "platform/core/core.h"

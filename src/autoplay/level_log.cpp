@@ -1,5 +1,6 @@
 #include "autoplay/autoplay.h"
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "economy/economy.h"
 #include "flow/flow.h"
 #include "platform/prefs/prefs.h"

@@ -2,6 +2,7 @@
 
 #include "challenges/challenge_schedule.h"
 #include "challenges/daily_challenge_manager.h"
+#include "data/settings_keys.h"
 #include "economy/economy.h"
 #include "platform/log/log.h"
 #include "platform/sdk/sdk.h"

@@ -1,5 +1,6 @@
 #include "challenges/challenge_schedule.h"
 
+#include "data/settings_keys.h"
 #include "platform/log/log.h"
 
 namespace sr {

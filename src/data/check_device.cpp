@@ -1,6 +1,7 @@
 #include "data/check_device.h"
 
 #include "data/db_manager.h"
+#include "data/settings_keys.h"
 #include "data/vardo_utilities.h"
 #include "platform/device/device.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "data/db_table.h"
-#include "data/settings_keys.h"
+#include "data/key_types.h"
 #include "platform/log/log.h"
 #include "platform/sql/sql.h"
 

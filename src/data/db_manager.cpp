@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/settings_keys.h"
 #include "data/vardo_utilities.h"
 #include "platform/fs/fs.h"
 #include "platform/log/log.h"
@@ -238,6 +239,16 @@ int DbManager::GetRemoteInt(const RemoteKey& key) {
   LogError("Remote setting {} = \"{}\" is {}; using {}", key.name, v,
            i ? fmt::format("outside {}..{}", key.lo, key.hi) : "not an integer", key.defaultValue);
   return ParseInt(key.defaultValue).value_or(0);
+}
+
+bool DbManager::allowRewardedVideos() {
+  return IsRemoteYes(keys::AllowRewardedVideos);
+}
+bool DbManager::isPremiumSkipLevel() {
+  return IsRemoteYes(keys::PremiumSkipLevel);
+}
+bool DbManager::allowSound() {
+  return IsSettingTrue(keys::AllowSound);
 }
 
 bool DbManager::IsRemoteYes(const RemoteKey& key) {

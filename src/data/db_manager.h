@@ -79,9 +79,9 @@ class DbManager : public Component, public DbManagerBase {
   bool IsRemoteYes(const RemoteKey& key);  // upper-cased value is "YES"
   bool IsRemoteOne(const RemoteKey& key);  // value is exactly "1"
 
-  bool allowRewardedVideos() { return IsRemoteYes(keys::AllowRewardedVideos); }
-  bool isPremiumSkipLevel() { return IsRemoteYes(keys::PremiumSkipLevel); }
-  bool allowSound() { return IsSettingTrue(keys::AllowSound); }
+  bool allowRewardedVideos();
+  bool isPremiumSkipLevel();
+  bool allowSound();
 
   // Caches, each read whole on first use and kept.
   std::vector<RSettings>& remoteSettings();

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "data/custom_sql_manager.h"
+#include "data/key_types.h"
 #include "data/records.h"
-#include "data/settings_keys.h"
 
 namespace sr {
 

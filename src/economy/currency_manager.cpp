@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "economy/coin_view.h"
 #include "economy/economy.h"
 #include "flow/flow.h"

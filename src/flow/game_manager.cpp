@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "data/settings_keys.h"
 #include "flow/haptic_pulse.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"

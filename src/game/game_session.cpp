@@ -8,6 +8,7 @@
 #include "chests/chests.h"
 #include "characters/characters.h"
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "economy/economy.h"
 #include "flow/flow.h"
 #include "game/game.h"

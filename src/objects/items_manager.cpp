@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "objects/object_view.h"
 #include "objects/objects.h"
 #include "platform/log/log.h"

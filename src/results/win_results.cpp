@@ -1,6 +1,7 @@
 #include "results/win_results.h"
 
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "economy/economy.h"
 #include "flow/flow.h"
 #include "platform/log/log.h"

@@ -1,6 +1,7 @@
 #include "screens/levels_bar_manager.h"
 
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "platform/tween/tween.h"
 #include "presentation/scene_db.h"
 

@@ -1,6 +1,7 @@
 #include "screens/settings_panel.h"
 
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "platform/log/log.h"
 #include "platform/sdk/sdk.h"
 #include "platform/ui/ui.h"

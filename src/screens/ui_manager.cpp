@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "platform/render/render.h"
 #include "platform/sdk/sdk.h"
 #include "platform/tween/tween.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "platform/fs/fs.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "data/settings_keys.h"
 #include "economy/economy.h"
 #include "flow/flow.h"
 #include "platform/input/input.h"

@@ -2,6 +2,7 @@
 // passed progress skins, the coin video) and the celebration that every unlock ends in.
 #include <fmt/format.h>
 
+#include "data/settings_keys.h"
 #include "economy/economy.h"
 #include "flow/flow.h"
 #include "platform/log/log.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "flow/flow.h"
 #include "platform/haptics/haptics.h"
 #include "platform/input/input.h"

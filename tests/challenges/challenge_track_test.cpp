@@ -6,6 +6,7 @@
 
 #include "challenges/challenges.h"
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "tests/support/scratch_dir.h"

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "data/settings_keys.h"
 #include "economy/economy.h"
 #include "platform/anim/anim.h"
 #include "platform/physics/physics.h"

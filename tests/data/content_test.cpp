@@ -1,6 +1,7 @@
 // Checks of the shipped database: what the code relies on must be in it.
 #include <set>
 
+#include "data/settings_keys.h"
 #include "db_fixture.h"
 
 namespace sr {

@@ -1,3 +1,4 @@
+#include "data/settings_keys.h"
 #include "db_fixture.h"
 #include "platform/device/device.h"
 #include "platform/sdk_fakes/sdk_fakes.h"

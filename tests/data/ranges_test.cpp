@@ -2,6 +2,7 @@
 // line: a preference outside its key's range reads as the default and is never written,
 // a remote number outside its range reads as the shipped value, a coin balance outside
 // 0..kMaxCoins is read clamped and never saved.
+#include "data/settings_keys.h"
 #include "db_fixture.h"
 #include "platform/log/log.h"
 

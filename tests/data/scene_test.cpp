@@ -1,5 +1,6 @@
 // DbManager as a scene component: found through get(), checking the version at
 // creation, and reloading or switching scenes when the database is reset or upgraded.
+#include "data/settings_keys.h"
 #include "db_fixture.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"

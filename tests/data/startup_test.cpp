@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "data/settings_keys.h"
 #include "db_fixture.h"
 #include "platform/log/log.h"
 

@@ -1,4 +1,5 @@
 // The balance, coin bursts and loose coins.
+#include "data/settings_keys.h"
 #include "objects_fixture.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "flow/flow.h"
 #include "platform/core/core.h"
 #include "platform/prefs/prefs.h"

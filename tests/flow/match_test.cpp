@@ -1,3 +1,4 @@
+#include "data/settings_keys.h"
 #include "flow_fixture.h"
 #include "platform/core/core.h"
 #include "platform/input/input.h"

@@ -1,6 +1,7 @@
 // A whole level of two phases from the shipped database, played through the public calls.
 #include <algorithm>
 
+#include "data/settings_keys.h"
 #include "flow_fixture.h"
 
 namespace sr::testing {

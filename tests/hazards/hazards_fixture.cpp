@@ -1,6 +1,7 @@
 #include "hazards_fixture.h"
 
 #include "characters/characters.h"
+#include "data/settings_keys.h"
 
 namespace sr::testing {
 

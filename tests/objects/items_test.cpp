@@ -1,4 +1,5 @@
 // Level items: loops from the remote thresholds, placeholders' items, candies and drops.
+#include "data/settings_keys.h"
 #include "objects_fixture.h"
 #include "platform/physics/physics.h"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "economy/economy.h"
 #include "flow/flow.h"
 #include "objects/objects.h"

@@ -1,4 +1,5 @@
 // What a web hit, a save, an explosion, the floor and the screen edge do to an object.
+#include "data/settings_keys.h"
 #include "objects_fixture.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"

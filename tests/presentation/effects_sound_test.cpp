@@ -1,5 +1,6 @@
 // Sound board, effects pool, coin claims and the blob shadow.
 #include "../screens/game_fixture.h"
+#include "data/settings_keys.h"
 #include "platform/physics/physics.h"
 
 namespace sr::testing {

@@ -1,3 +1,4 @@
+#include "data/settings_keys.h"
 #include "platform/log/log.h"
 #include "platform/sdk_fakes/sdk_fakes.h"
 #include "results_fixture.h"

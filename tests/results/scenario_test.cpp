@@ -1,6 +1,7 @@
 // A level played to the win with the local services and a headless ad policy: the final
 // scene, the results, a tap on the offer, the video, the coins in the database file and
 // the next level.
+#include "data/settings_keys.h"
 #include "results_fixture.h"
 
 namespace sr::testing {

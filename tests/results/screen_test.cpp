@@ -2,6 +2,7 @@
 // written to PNG and checked at points whose colours are known.
 #include <SDL.h>
 
+#include "data/settings_keys.h"
 #include "results_fixture.h"
 #include "tests/support/gl_screen.h"
 

@@ -8,6 +8,7 @@
 
 #include "challenges/challenges.h"
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "flow/flow.h"
 #include "game_run.h"
 #include "objects/objects.h"

@@ -8,6 +8,7 @@
 
 #include "autoplay/autoplay.h"
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "flow/flow.h"
 #include "platform/fs/fs.h"
 #include "platform/log/log.h"

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 
+#include "data/settings_keys.h"
 #include "flow/flow.h"
 #include "game/game.h"
 #include "game_run.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "game/game.h"
 #include "platform/fs/fs.h"
 #include "platform/prefs/prefs.h"

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "flow/flow.h"
 #include "game/game.h"
 #include "game_run.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "flow/flow.h"
 #include "platform/ui/ui.h"
 #include "screens/screens.h"

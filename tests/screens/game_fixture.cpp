@@ -1,5 +1,6 @@
 #include "game_fixture.h"
 
+#include "data/settings_keys.h"
 #include "platform/tween/tween.h"
 
 namespace sr::testing {

@@ -1,4 +1,5 @@
 // The main screen flow on the real game scene: start, pause, lose panel, retry, skip.
+#include "data/settings_keys.h"
 #include "game_fixture.h"
 #include "platform/sdk_fakes/sdk_fakes.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/sdk.h"

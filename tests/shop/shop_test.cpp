@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "economy/economy.h"
 #include "flow/flow.h"
 #include "game/game.h"

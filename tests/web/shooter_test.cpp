@@ -1,4 +1,5 @@
 // Touches to webs: which touches throw, where webs start, turbo mode and its stored time.
+#include "data/settings_keys.h"
 #include "platform/log/log.h"
 #include "web_fixture.h"
 

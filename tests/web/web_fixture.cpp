@@ -1,6 +1,7 @@
 // The physics side of the fixture.
 #include "web_fixture.h"
 
+#include "data/settings_keys.h"
 #include "platform/physics/physics.h"
 #include "platform/sdk_fakes/sdk_fakes.h"
 
