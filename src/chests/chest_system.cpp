@@ -5,6 +5,7 @@
 #include "chests/chest_item.h"
 #include "chests/chest_prizes.h"
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "economy/economy.h"
 #include "platform/log/log.h"
 #include "platform/tween/tween.h"

@@ -4,6 +4,7 @@
 
 #include "chests/unlock_window.h"
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "flow/flow.h"
 #include "platform/log/log.h"
 #include "platform/tween/tween.h"

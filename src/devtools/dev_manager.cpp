@@ -2,6 +2,7 @@
 
 #include "characters/characters.h"
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "devtools/devtools.h"
 #include "flow/flow.h"
 #include "platform/input/input.h"

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "chests/chests.h"
+#include "data/settings_keys.h"
 #include "flow/flow.h"
 #include "game_run.h"
 #include "shop/shop.h"
