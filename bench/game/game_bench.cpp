@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +18,7 @@
 #include "flow/flow.h"
 #include "game/game.h"
 #include "platform/log/log.h"
+#include "platform/render/render.h"
 
 namespace {
 
@@ -208,9 +210,20 @@ BENCHMARK(BM_HeavyLevelFrames)
 
 // The same level drawn: the windowed frame (logic, drawing with OpenGL, presenting) of the
 // phase with the highest mean cost. Under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 this is the
-// frame on Mesa's software renderer at 540x960.
+// frame on Mesa's software renderer at 540x960. Argument 0: the key light casts no shadows,
+// for the shadow map's share of the frame, on the phase the first run found heaviest. The
+// process's CPU time per frame (all threads: the renderer's too) is shown beside the wall
+// time, which a loaded machine stretches.
+double CpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 void BM_HeavyLevelFramesWindowed(benchmark::State& state) {
-  std::map<int, Stats> game;
+  const bool shadows = state.range(0) != 0;
+  static int heaviestPhase = -1;
+  std::map<int, Stats> game, cpu;
   for (auto _ : state) {
     Run run(18, true);
     if (!run.session) {
@@ -222,20 +235,36 @@ void BM_HeavyLevelFramesWindowed(benchmark::State& state) {
       sr::GameManager* gm = sr::GameManager::get();
       const bool playing = gm && gm->areWePlaying && !gm->levelDecided;
       const int phase = gm ? gm->currentPhaseIndex : -1;
+      if (!shadows) {
+        std::vector<sr::Light*> lights;
+        sr::FindObjectsOfType(lights);
+        for (sr::Light* l : lights) l->shadowStrength = 0;
+      }
+      const double cpu0 = CpuMicros();
       run.Frame();
-      if (playing) game[phase].Add(run.lastGameUs);
+      if (!playing) continue;
+      game[phase].Add(run.lastGameUs);
+      cpu[phase].Add(CpuMicros() - cpu0 - run.lastBotUs);
     }
   }
-  int heaviest = -1;
-  for (auto& [phase, s] : game)
-    if (heaviest < 0 || s.Mean() > game[heaviest].Mean()) heaviest = phase;
+  int heaviest = heaviestPhase;
+  if (heaviest < 0 || !game.count(heaviest)) {
+    for (auto& [phase, s] : game)
+      if (heaviest < 0 || s.Mean() > game[heaviest].Mean()) heaviest = phase;
+    heaviestPhase = heaviest;
+  }
   if (heaviest < 0) return;
   Stats& us = game[heaviest];
   state.counters["phase"] = heaviest;
   state.counters["frames"] = static_cast<double>(us.v.size());
   state.counters["frame_median_us"] = us.At(0.5);
   state.counters["frame_p99_us"] = us.At(0.99);
+  state.counters["frame_cpu_median_us"] = cpu[heaviest].At(0.5);
 }
-BENCHMARK(BM_HeavyLevelFramesWindowed)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HeavyLevelFramesWindowed)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -208,6 +208,7 @@ def fire(name, x, y, w, h):
     """A fire pit: deadly to people like `deadly`, drawn as flames that flicker over coals."""
     o = deadly(name, x, y, w, h)
     pit = box("Pit", [0, -h / 2 + 0.08, 0], [w + 0.12, 0.16, 0.8], "#3B3636")
+    pit["components"].append({"type": "MeshOutline", "color": "#5C0A0F"})  # a hazard: inked
     coals = night_look(box("Coals", [0, -h / 2 + 0.17, 0], [w, 0.05, 0.6], "#FF5A1F"),
                        "#FF6A20", glow=True)
     coals["components"][0]["material"]["base"] = "Unlit"

@@ -66,12 +66,9 @@ float KeyLight(vec3 n) {
   if (s.x <= 0.0 || s.y <= 0.0 || s.x >= 1.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
   // Faces turned from the light need a larger bias against acne.
   s.z -= 0.0008 + 0.0025 * (1.0 - abs(dot(n, u_lightDir)));
-  vec2 o = u_shadowTexel * 0.9;
-  float lit = texture(u_shadowMap, vec3(s.xy + vec2(-o.x, -o.y), s.z)) +
-              texture(u_shadowMap, vec3(s.xy + vec2(o.x, -o.y), s.z)) +
-              texture(u_shadowMap, vec3(s.xy + vec2(-o.x, o.y), s.z)) +
-              texture(u_shadowMap, vec3(s.xy + vec2(o.x, o.y), s.z));
-  return 1.0 - u_shadowStrength * (1.0 - lit * 0.25);
+  vec2 o = u_shadowTexel * 0.7;
+  float lit = texture(u_shadowMap, vec3(s.xy - o, s.z)) + texture(u_shadowMap, vec3(s.xy + o, s.z));
+  return 1.0 - u_shadowStrength * (1.0 - lit * 0.5);
 }
 void main() {
   vec2 uv = vec2(v_uv.x, mix(v_uv.y, 1.0 - v_uv.y, u_flipV));
@@ -473,6 +470,17 @@ class GLBackend final : public RenderBackend {
   static bool CastsShadow(const MeshDraw& d) {
     return d.mesh && d.material && d.material->shader == ShaderKind::Lit;
   }
+  // Eyes, brows and mouths: too small for a shadow or an outline of their own, and each one
+  // would cost a draw.
+  static bool Tiny(const Bounds& world) {
+    const Vec3& e = world.extents;
+    return std::max({e.x, e.y, e.z}) < 0.07f;
+  }
+  // Windows, stripes and towels lie flat on something that casts already.
+  static bool Flat(const Bounds& world) {
+    const Vec3& e = world.extents;
+    return std::min({e.x, e.y, e.z}) < 0.025f;
+  }
 
   // The key light's depth over the main camera's view: people, objects and buildings (every
   // lit opaque mesh) cast onto whatever lies behind them.
@@ -498,7 +506,8 @@ class GLBackend final : public RenderBackend {
     glUseProgram(depth_);
     for (const MeshDraw& d : frame.meshes) {
       if (!CastsShadow(d) || !(main->cullingMask & (1u << (d.layer & 31)))) continue;
-      if (!InShadowBox(TransformBounds(d.mesh->bounds(), d.model))) continue;
+      const Bounds world = TransformBounds(d.mesh->bounds(), d.model);
+      if (Tiny(world) || Flat(world) || !InShadowBox(world)) continue;
       GpuMesh* g = Upload(*d.mesh);
       if (!g->count) continue;
       Mat4 mvp = shadow_.clip * d.model;
@@ -753,14 +762,15 @@ class GLBackend final : public RenderBackend {
     for (const MeshDraw& d : frame.meshes) {
       if (!d.mesh || !d.material) continue;
       if (!(cam.cullingMask & (1u << (d.layer & 31)))) continue;
-      if (!cam.view.IsVisible(TransformBounds(d.mesh->bounds(), d.model))) continue;
+      const Bounds world = TransformBounds(d.mesh->bounds(), d.model);
+      if (!cam.view.IsVisible(world)) continue;
       if (IsTransparent(d.material->shader)) {
         float dist = (d.model.MultiplyPoint({0, 0, 0}) - cam.view.position).SqrLength();
         transparent_.push_back({&d, dist});
         continue;
       }
       DrawMesh(d, vp);
-      if (d.outline.a > 0 && d.outlineWidth > 0) outlined_.push_back(&d);
+      if (d.outline.a > 0 && d.outlineWidth > 0 && !Tiny(world)) outlined_.push_back(&d);
     }
     DrawOutlines(outlined_, vp, vw, vh, cam.greyscale);
     std::stable_sort(transparent_.begin(), transparent_.end(), [](const auto& a, const auto& b) {
