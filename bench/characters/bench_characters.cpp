@@ -40,7 +40,7 @@ void Wandering(benchmark::State& state) {
     EngineConfig config;
     config.assetDir = assets;
     Engine engine(config);
-    GameManager::database = &db;
+    DbManager::shared = &db;
     ComponentRegistry& r = engine.registry();
     RegisterPhysicsComponents(r);
     RegisterRenderComponents(r);
@@ -127,7 +127,7 @@ void Wandering(benchmark::State& state) {
     state.counters["idle"] = static_cast<double>(idle);
     state.counters["people"] = static_cast<double>(all.size());
     state.counters["moving"] = static_cast<double>(walking);
-    GameManager::database = nullptr;
+    DbManager::shared = nullptr;
     SetActiveServices(nullptr);
     Prefs::SetRun(nullptr);
   }

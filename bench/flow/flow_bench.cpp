@@ -107,7 +107,7 @@ void BM_FlowOnlyLoadWithFiveFixturePhases(benchmark::State& state) {
   EngineConfig config;
   config.assetDir = SR_FLOW_FIXTURES;
   Engine engine(config);
-  GameManager::database = &db;
+  DbManager::shared = &db;
   LayerMask::SetLayerName(8, "CharacterObjective");
   RegisterFlowComponents(engine.registry());
   engine.registry().Register<BenchObject>("FakeObject");
@@ -125,7 +125,7 @@ void BM_FlowOnlyLoadWithFiveFixturePhases(benchmark::State& state) {
     benchmark::DoNotOptimize(GameManager::get()->numOfPhases);
   }
   state.counters["phases"] = GameManager::get()->numOfPhases;
-  GameManager::database = nullptr;
+  DbManager::shared = nullptr;
   SetActiveServices(nullptr);
   Prefs::SetRun(nullptr);
   std::filesystem::remove_all(dir);

@@ -53,7 +53,7 @@ struct Scene {
     config.assetDir = SR_OBJECTS_FIXTURES;
     engine = std::make_unique<Engine>(config);
     AddTweenSystem(*engine);
-    GameManager::database = db.get();
+    DbManager::shared = db.get();
     RegisterFlowComponents(engine->registry());
     RegisterObjectsComponents(engine->registry());
     RegisterEconomyComponents(engine->registry());
@@ -85,7 +85,7 @@ struct Scene {
   }
   ~Scene() {
     engine.reset();
-    GameManager::database = nullptr;
+    DbManager::shared = nullptr;
     SetActiveServices(nullptr);
     Prefs::SetRun(nullptr);
     db.reset();

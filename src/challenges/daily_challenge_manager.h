@@ -18,7 +18,7 @@ class WinChallengeResults;
 class LoseChallengeResults;
 class ButtonStateSetter;
 
-class DailyChallengeManager : public FlowListener {
+class DailyChallengeManager : public Component, public ScreenListener {
  public:
   static DailyChallengeManager* get() { return SceneSingleton<DailyChallengeManager>::Get(); }
 
@@ -44,6 +44,9 @@ class DailyChallengeManager : public FlowListener {
   bool countingToNextUnlock = false;
 
   void Awake() override;
+  // Hears the match while live.
+  void OnEnable() override { JoinListeners<ScreenListener>(this); }
+  void OnDisable() override { LeaveListeners<ScreenListener>(this); }
   void Start() override;
   void Update() override;
   void OnDestroy() override;
@@ -56,7 +59,7 @@ class DailyChallengeManager : public FlowListener {
   void DisplayWinResults();
   void DisplayLoseResults();
 
-  // FlowListener: a challenge run ended.
+  // ScreenListener: a challenge run ended.
   void DisplayChallengeWinResults() override { DisplayWinResults(); }
   void DisplayChallengeLoseResults() override { DisplayLoseResults(); }
 

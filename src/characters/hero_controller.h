@@ -12,8 +12,11 @@ namespace sr {
 class Animator;
 class LineRenderer;
 
-class HeroController : public FlowListener {
+class HeroController : public Component, public HeroListener {
  public:
+  // Hears the match while live.
+  void OnEnable() override { JoinListeners<HeroListener>(this); }
+  void OnDisable() override { LeaveListeners<HeroListener>(this); }
   bool updateRope = true;
   Ref<LineRenderer> lineRenderer;
   Ref<GameObject> heroHand;

@@ -23,7 +23,7 @@ void AutoLocalizedText::Format(std::vector<TextArg> newArgs) {
 }
 
 void AutoLocalizedText::Refresh() {
-  if (DbManager* db = DbManager::get()) Refresh(*db);
+  if (DbManager* db = DbManager::Find()) Refresh(*db);
 }
 
 void AutoLocalizedText::SetKey(DbManagerBase& db, std::string key) {

@@ -31,7 +31,7 @@ void CheckDevice::UseDevice(const Device& device) {
 }
 
 bool CheckDevice::isNewDevice() {
-  DbManager* db = DbManager::get();
+  DbManager* db = DbManager::Find();
   return db && isNewDevice(*db);
 }
 

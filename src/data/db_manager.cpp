@@ -40,6 +40,12 @@ DbManager::DbManager(std::shared_ptr<CustomSQLManager> sql, Prefs* prefs, std::s
       prefs_(prefs ? prefs : &Prefs::Run()),
       appVersion_(appVersion.empty() ? ApplicationVersion() : std::move(appVersion)) {}
 
+DbManager* DbManager::Find() {
+  if (DbManager* d = shared.get()) return d;
+  if (DbManager* d = get()) return d;
+  return FindObjectOfType<DbManager>(true);
+}
+
 void DbManager::Awake() {
   SceneSingleton<DbManager>::Register(this);
   if (!hooks.reloadActiveScene) {

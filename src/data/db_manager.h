@@ -41,6 +41,11 @@ class DbManager : public Component, public DbManagerBase {
 
   // The scene's instance (the registered one, else the first in the loaded scene).
   static DbManager* get() { return SceneSingleton<DbManager>::Get(); }
+  // A database to use instead of the scene's (tests, tools).
+  static inline SessionValue<DbManager*> shared{nullptr};
+  // The one look-up of the database in use: `shared`, else the scene's instance, else one
+  // of the scene not switched on yet (it may sit after the caller); nullptr without any.
+  static DbManager* Find();
 
   // Hooks every instance starts with, for those it was not given: the services
   // set the out-of-space pop-up, the app the free-space query. Scene loads

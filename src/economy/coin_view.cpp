@@ -38,7 +38,8 @@ void CurrencyManager::RefreshCounterText() {
 }
 
 void CurrencyManager::UpdateCoinsUI() {
-  if (GameManager* gm = GameManager::get()) gm->Tell([](FlowListener& l) { l.PlayCurrencyRise(); });
+  if (GameManager* gm = GameManager::get())
+    gm->Tell([](SoundListener& l) { l.PlayCurrencyRise(); });
   TextMesh* text = currencyText.Get();
   if (!text) return;
   text->SetText(std::to_string(currentCoins_));

@@ -35,8 +35,7 @@ void ShowFloatingScore(const Vec3& position, int amount, bool coin) {
 }
 
 DbManager* GameDatabase() {
-  if (DbManager* d = GameManager::database.get()) return d;
-  return DbManager::get();
+  return DbManager::Find();
 }
 
 DbManager* CurrencyManager::db() {

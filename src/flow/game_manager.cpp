@@ -50,7 +50,7 @@ void GameManager::Start() {
   if (!mainCam) mainCam = Camera::main();
   // A challenge starts without the start button.
   if (IsChallengeMode() && !reloadRequested_) {
-    Tell([](FlowListener& l) { l.OnStartGamePress(); });
+    Tell([](ScreenListener& l) { l.OnStartGamePress(); });
     StartGame();
   }
 }
@@ -62,10 +62,8 @@ void GameManager::OnDestroy() {
 }
 
 DbManager& GameManager::db() {
-  if (DbManager* shared = database.get()) return *shared;
-  if (DbManager* scene = DbManager::get()) return *scene;
-  // The scene's manager may sit after this object and not be switched on yet.
-  if (DbManager* later = FindObjectOfType<DbManager>(true)) return *later;
+  if (DbManager* found = DbManager::Find()) return *found;
+  // Without any, the game manager opens the working copy itself.
   if (!ownDb_) ownDb_ = std::make_unique<DbManager>();
   return *ownDb_;
 }
@@ -296,7 +294,7 @@ void GameManager::LoadLevel() {
     followCamera->SetDayOrNight(dayOrNight);
   }
   const int shownLevel = currentFakeLevelIndex + 1;
-  Tell([shownLevel](FlowListener& l) { l.InitRatingPrompt(shownLevel); });
+  Tell([shownLevel](ScreenListener& l) { l.InitRatingPrompt(shownLevel); });
 }
 
 // ---------------------------------------------------------------- the match
@@ -338,7 +336,7 @@ void GameManager::StartGame() {
                            GameManager* gm = self.Get();
                            if (!gm) return;
                            if (phaseRef && phaseRef->playEarthquakeLoopSound)
-                             gm->Tell([](FlowListener& l) { l.PlayTerremoto(); });
+                             gm->Tell([](SoundListener& l) { l.PlayTerremoto(); });
                            gm->areWePlaying = true;
                          });
   } else {
@@ -363,7 +361,7 @@ void GameManager::StartGame() {
 
 Sequence GameManager::DelayedAlterUp() {
   co_await NextFrame();
-  Tell([](FlowListener& l) { l.MakeAlterUp(); });
+  Tell([](HeroListener& l) { l.MakeAlterUp(); });
 }
 
 Sequence GameManager::StartObjectsInteraction() {
@@ -453,8 +451,8 @@ void GameManager::OnObjectSecured(InteractiveObject* obj) {
              total);
   }
   if (!phase || securedObjects < total + extraObjectives) return;
-  if (AnyListener([](FlowListener& l) { return l.IsShowingTutorial(); })) {
-    Tell([](FlowListener& l) { l.DesactivateTutorial(); });
+  if (AnyListener([](TutorialListener& l) { return l.IsShowingTutorial(); })) {
+    Tell([](TutorialListener& l) { l.DesactivateTutorial(); });
   }
   if (!phase->targetReachingObjective && !phase->isConnectionLevel) {
     StartSequence(DelayedEndPhaseCheck(1));
@@ -480,7 +478,7 @@ void GameManager::SecureExtraObjective() {
 }
 
 Sequence GameManager::DelayedEndPhaseCheck(float multiplier) {
-  waitingToEndPhase = true;
+  ExpectPhaseEnd();
   const int phase = currentPhaseIndex;
   LevelView* view = currentPhase.Get();
   const float factor = view && view->isSuperBossLevel ? 3.15f : multiplier;
@@ -555,7 +553,7 @@ Sequence GameManager::DelayedLose() {
 }
 
 Sequence GameManager::EndPhaseEvents(bool byPassWaitTime) {
-  Tell([](FlowListener& l) {
+  Tell([](ScreenListener& l) {
     l.CompletePhaseMessage();
     l.HideTutoIfPermanent();
   });
@@ -621,7 +619,7 @@ Sequence GameManager::DelayedLevelReady() {
   if (!phase->tutorialText.empty() && levelLoop == 0) {
     const std::string text = phase->tutorialText;
     const bool stays = phase->tutorialTextDontDisappear;
-    Tell([&](FlowListener& l) { l.ShowTutoMessage(text, stays); });
+    Tell([&](ScreenListener& l) { l.ShowTutoMessage(text, stays); });
   }
   phase->isLevelReady = true;
 }
@@ -630,13 +628,13 @@ void GameManager::EndGame(bool win, bool addDelay) {
   (void)addDelay;
   if (!areWePlaying || levelDecided) return;
   levelDecided = true;
-  Tell([](FlowListener& l) { l.StopLoop(); });
+  Tell([](SoundListener& l) { l.StopLoop(); });
   if (win) {
     OnGameWon();
     if (db().IsRemoteOne(keys::InterstitialsLevelEnd1) && isBonusLevel &&
-        AnyListener([](FlowListener& l) { return l.ChestsEnabled(); })) {
+        AnyListener([](RewardListener& l) { return l.ChestsEnabled(); })) {
       // The chest panel finishes the level (EndGameSequence(true)) when it closes.
-      Tell([](FlowListener& l) { l.OpenChestPanel(); });
+      Tell([](RewardListener& l) { l.OpenChestPanel(); });
       return;
     }
   } else {
@@ -656,7 +654,7 @@ void GameManager::OnGameWon() {
 }
 
 void GameManager::OnGameLost() {
-  Tell([](FlowListener& l) { l.PlayLoose(); });
+  Tell([](SoundListener& l) { l.PlayLoose(); });
   Prefs& prefs = db().prefs();
   Set(prefs, keys::CurrentKeys, 0);
   if (PublisherSdk* sdk = Publisher()) sdk->LevelFailed(Get(prefs, keys::CurrentFakeLevel));
@@ -679,19 +677,19 @@ void GameManager::EndGameSequence(bool win) {
       if (n > 0) Set(prefs, keys::CurrentLevel, (currentLevelIndex + 1) % n);
       Set(prefs, keys::CurrentFakeLevel, currentFakeLevelIndex + 1);
       Set(prefs, keys::RealLevel, currentRealLevel + 1);
-      Tell([](FlowListener& l) { l.ActivateFinalScene(); });
+      if (GameObject* scene = finalScene.Get()) scene->SetActive(true);
     } else {
-      Tell([](FlowListener& l) { l.DisplayChallengeWinResults(); });
+      Tell([](ScreenListener& l) { l.DisplayChallengeWinResults(); });
       areWePlaying = false;
     }
     return;
   }
-  Tell([](FlowListener& l) { l.PlayLoose(); });
+  Tell([](SoundListener& l) { l.PlayLoose(); });
   if (!IsChallengeMode()) {
-    Tell([](FlowListener& l) { l.ShowResults(false); });
+    Tell([](ScreenListener& l) { l.ShowResults(false); });
     PlayHapticPulse(HapticPulse::Success, &db());
   } else {
-    Tell([](FlowListener& l) { l.DisplayChallengeLoseResults(); });
+    Tell([](ScreenListener& l) { l.DisplayChallengeLoseResults(); });
     areWePlaying = false;
   }
 }
@@ -704,7 +702,7 @@ void GameManager::PauseGame() {
   isPaused = !isPaused;
   SetTimeScale(isPaused ? 0 : normalTimeScale);
   const bool paused = isPaused;
-  Tell([paused](FlowListener& l) { l.SetPauseState(paused); });
+  Tell([paused](ScreenListener& l) { l.SetPauseState(paused); });
 }
 
 void GameManager::MakeEarthquake() {
@@ -740,7 +738,7 @@ void GameManager::HandleDevKeys() {
 #ifdef SR_DEV_BUILD
   Input* in = Input::Current();
   if (!in) return;
-  if (in->GetKeyDown(Key::X)) Tell([](FlowListener& l) { l.ToggleDebugReward(); });
+  if (in->GetKeyDown(Key::X)) Tell([](RewardListener& l) { l.ToggleDebugReward(); });
   if (in->GetKeyDown(Key::R)) RestartGame();
   if (in->GetKeyDown(Key::B)) DebugPreviousLevel(1);
   if (in->GetKeyDown(Key::V)) DebugPreviousLevel(10);
@@ -754,7 +752,7 @@ void GameManager::HandleDevKeys() {
     isPaused = !isPaused;
     SetTimeScale(isPaused ? 0 : normalTimeScale);
   }
-  if (in->GetKeyDown(Key::C)) Tell([](FlowListener& l) { l.OpenChestPanel(); });
+  if (in->GetKeyDown(Key::C)) Tell([](RewardListener& l) { l.OpenChestPanel(); });
 #endif
 }
 

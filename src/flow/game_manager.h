@@ -29,9 +29,6 @@ class GameManager : public Component {
   static inline SessionValue<bool> retryingLevel{false};
   // The played challenge's id, set by the challenge screens together with the mode.
   static inline SessionValue<int> activeChallengeID{0};
-  // A database to use instead of the scene's DbManager (tests, tools). Without either,
-  // the game manager opens the working copy itself.
-  static inline SessionValue<DbManager*> database{nullptr};
 
   static GameManager* get() { return SceneSingleton<GameManager>::Get(); }
 
@@ -50,6 +47,8 @@ class GameManager : public Component {
   float objectsMassMultiplier = 1;
   float charactersExtraGravity = 1.1f;
   int floorLayerCast = 0;  // layer mask
+  // Switched on when a level is won (it stays inactive until then).
+  Ref<GameObject> finalScene;
 
   // ---- level position (loaded at creation)
   int currentLevelIndex = 0;
@@ -122,6 +121,20 @@ class GameManager : public Component {
   bool EndPhase(bool byPassWaitTime);
   void EndGame(bool win, bool addDelay = false);
   void EndGameSequence(bool win);
+  // A phase end is on its way (a delayed check, a connector's end, a vehicle that ends
+  // the phase): set pieces hold off until it comes or is forgotten.
+  void ExpectPhaseEnd() {
+    waitingToEndPhase = true;
+  }
+  // Ends the phase, and forgets the expected end whether or not it was refused.
+  void EndExpectedPhase(bool byPassWaitTime) {
+    EndPhase(byPassWaitTime);
+    waitingToEndPhase = false;
+  }
+  // The results are up: nothing of the match acts any more.
+  void StopPlaying() {
+    areWePlaying = false;
+  }
   // Scene events: EndGame(win) with no delay flag.
   void EndGameFromEvent(bool win) {
     EndGame(win);
@@ -155,21 +168,15 @@ class GameManager : public Component {
   // ---- services the flow talks to
   DbManager& db();
   ItemSource* items();
-  // Calls fn on every FlowListener of the scene and the kept objects, inactive ones too
-  // (a closed panel still hears that it must open).
+  // Calls fn on every listener of the interface fn takes, in the order they joined:
+  //   GameManager::Tell([](ScreenListener& l) { l.ShowResults(true); });
   template <class Fn>
   static void Tell(Fn&& fn) {
-    std::vector<FlowListener*> listeners;
-    FindObjectsOfType(listeners, true);
-    for (FlowListener* l : listeners) fn(*l);
+    Broadcast(std::forward<Fn>(fn));
   }
   template <class Fn>
   static bool AnyListener(Fn&& fn) {
-    std::vector<FlowListener*> listeners;
-    FindObjectsOfType(listeners, true);
-    for (FlowListener* l : listeners)
-      if (fn(*l)) return true;
-    return false;
+    return BroadcastAny(std::forward<Fn>(fn));
   }
   void DesignEvent(const std::string& name);
   float CameraX() const;

@@ -21,7 +21,7 @@ void LevelView::Awake() {
   LoadInteractiveObjects();
   const AmbientType ambient = ambientType;
   if (GameManager* gm = GameManager::get()) {
-    gm->Tell([ambient](FlowListener& l) { l.PlayAmbient(ambient); });
+    gm->Tell([ambient](SoundListener& l) { l.PlayAmbient(ambient); });
   }
 }
 
@@ -65,7 +65,7 @@ Sequence LevelView::DelayedForcedEnd() {
   if (!gm) co_return;
   Ref<GameManager> manager(gm);
   co_await StopWhenGone(manager);
-  gm->waitingToEndPhase = true;
+  gm->ExpectPhaseEnd();
   specialConditionsReached = true;
   if (FlowCamera* cam = gm->followCamera.Get()) cam->StopCameraMovementSlow(0.25f);
   const int phase = gm->currentPhaseIndex;

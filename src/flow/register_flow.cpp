@@ -55,6 +55,7 @@ void RegisterFlowComponents(ComponentRegistry& r) {
       .Field("objectsMassMultiplier", &GameManager::objectsMassMultiplier)
       .Field("charactersExtraGravity", &GameManager::charactersExtraGravity)
       .Field("floorLayerCast", &GameManager::floorLayerCast)
+      .Field("finalScene", &GameManager::finalScene)
       .Operation("StartGame", &GameManager::StartGame)
       .Operation("EndPhase", &GameManager::EndPhase)
       .Operation("EndGame", &GameManager::EndGameFromEvent)

@@ -6,16 +6,16 @@ namespace sr {
 
 void ScoreManager::SetCurrentScore(int score) {
   currentScore_ = score;
-  GameManager::Tell([score](FlowListener& l) { l.RefreshScore(score); });
+  GameManager::Tell([score](ScreenListener& l) { l.RefreshScore(score); });
 }
 
 void ScoreManager::AddScore(int n) {
-  GameManager::Tell([](FlowListener& l) { l.PlayCurrencyRise(); });
+  GameManager::Tell([](SoundListener& l) { l.PlayCurrencyRise(); });
   SetCurrentScore(currentScore_ + n);
 }
 
 void ScoreManager::EarnStar() {
-  GameManager::Tell([](FlowListener& l) { l.PlayCurrencyRise(); });
+  GameManager::Tell([](SoundListener& l) { l.PlayCurrencyRise(); });
   ++currentStars;
 }
 

@@ -1,8 +1,8 @@
 // What the match flow needs from the camera, the hookable objects, the people, the
-// vehicles, the items, the challenge rules and the screens. Each is a component base that
-// the real class derives from (FollowCamera from FlowCamera, HookingObject from
-// InteractiveObject, ...), so the flow runs and is tested before those classes exist.
-// Include "flow/flow.h", not this file.
+// vehicles, the items and the challenge rules: component bases that the real classes
+// derive from (FollowCamera from FlowCamera, HookingObject from InteractiveObject, ...),
+// so the flow runs and is tested before those classes exist. Then the listeners the flow
+// tells about the match. Include "flow/flow.h", not this file.
 #pragma once
 
 #include <string>
@@ -89,12 +89,17 @@ class ItemSource : public Component {
   virtual void TurboWebItemCountdown() {}
 };
 
-// Screens, sound, hero, chest, final scene, challenge screens and rating prompt. The game
-// manager calls every FlowListener of the scene and the kept objects, inactive ones
-// included; each overrides the calls it handles. Queries answer true when any listener does.
-class FlowListener : public Component {
+// What the match tells the rest of the game, split by who hears it. Implementers are
+// components that join the interface's ListenerList while live:
+//   void OnEnable() override { JoinListeners<ScreenListener, TutorialListener>(this); }
+//   void OnDisable() override { LeaveListeners<ScreenListener, TutorialListener>(this); }
+// and the flow calls them with GameManager::Tell([](ScreenListener& l) { ... }). Each
+// overrides the calls it handles; queries answer true when any listener does.
+
+// Main screen, HUD, results, rating prompt and the challenge result screens.
+class ScreenListener {
  public:
-  // Main screen and HUD.
+  virtual ~ScreenListener() = default;
   virtual void OnStartGamePress() {}
   virtual void CompletePhaseMessage() {}  // "PHASE\nCOMPLETED" at the screen centre
   virtual void HideTutoIfPermanent() {}
@@ -103,28 +108,44 @@ class FlowListener : public Component {
   }
   virtual void ShowResults(bool win) { (void)win; }
   virtual void SetPauseState(bool paused) { (void)paused; }  // also shows the restart button
-  // Tutorial.
+  virtual void RefreshScore(int score) { (void)score; }      // HUD score (ScoreManager)
+  virtual void InitRatingPrompt(int shownLevel) { (void)shownLevel; }
+  virtual void DisplayChallengeWinResults() {}
+  virtual void DisplayChallengeLoseResults() {}
+};
+
+// The tutorial's hand and mask.
+class TutorialListener {
+ public:
+  virtual ~TutorialListener() = default;
   virtual bool IsShowingTutorial() const { return false; }
   virtual void DesactivateTutorial() {}
-  // Sound board.
+};
+
+// The sound board.
+class SoundListener {
+ public:
+  virtual ~SoundListener() = default;
   virtual void StopLoop() {}
   virtual void PlayLoose() {}
   virtual void PlayTerremoto() {}
   virtual void PlayAmbient(AmbientType type) { (void)type; }
-  // Hero avatar.
+  virtual void PlayCurrencyRise() {}
+};
+
+// The hero avatar.
+class HeroListener {
+ public:
+  virtual ~HeroListener() = default;
   virtual void MakeAlterUp() {}
-  // Economy: chest panel and final scene.
+};
+
+// Chests and rewarded videos.
+class RewardListener {
+ public:
+  virtual ~RewardListener() = default;
   virtual bool ChestsEnabled() const { return false; }
   virtual void OpenChestPanel() {}
-  virtual void ActivateFinalScene() {}
-  // Challenge result screens.
-  virtual void DisplayChallengeWinResults() {}
-  virtual void DisplayChallengeLoseResults() {}
-  // Rating prompt, with the shown level number.
-  virtual void InitRatingPrompt(int shownLevel) { (void)shownLevel; }
-  // HUD score (ScoreManager).
-  virtual void PlayCurrencyRise() {}
-  virtual void RefreshScore(int score) { (void)score; }
   // Development key X: the reward-loaded debug flag of the rewarded videos.
   virtual void ToggleDebugReward() {}
 };

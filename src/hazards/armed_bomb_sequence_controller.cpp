@@ -166,7 +166,7 @@ void ArmedBombSequenceController::HideSequence() {
       if (m) m->SetActive(false);
     });
   }
-  GameManager::Tell([](FlowListener& l) { l.HideTutoIfPermanent(); });
+  GameManager::Tell([](ScreenListener& l) { l.HideTutoIfPermanent(); });
 }
 
 std::vector<ArmedBombView> ArmedBombsInPlay() {

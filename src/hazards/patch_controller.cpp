@@ -125,8 +125,8 @@ void PatchController::OnPatchSuccessful(WebPatcher& patcher) {
     else
       cm->StartSequence(std::move(burst));
   }
-  if (GameManager::AnyListener([](FlowListener& l) { return l.IsShowingTutorial(); }))
-    GameManager::Tell([](FlowListener& l) { l.DesactivateTutorial(); });
+  if (GameManager::AnyListener([](TutorialListener& l) { return l.IsShowingTutorial(); }))
+    GameManager::Tell([](TutorialListener& l) { l.DesactivateTutorial(); });
   OnCompleteEvent.Invoke();
   if (Collider* c = patcher.gameObject().GetComponent<Collider>()) c->SetEnabled(false);
   patcher.alreadyPatched = true;

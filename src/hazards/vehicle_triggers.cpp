@@ -38,7 +38,7 @@ void StopVehicleTrigger::OnTriggerEnter(Collider& other) {
     body->SetConstraints(kFreezeNone);
     body->SetDrag(2);
   }
-  g->waitingToEndPhase = true;
+  g->ExpectPhaseEnd();
   g->StartSequence(EndPhaseSoon(g->currentPhaseIndex));
 }
 

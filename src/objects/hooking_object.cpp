@@ -24,7 +24,7 @@ I* PartOf(const Ref<Component>& r) {
 }  // namespace
 
 bool HookingObject::TutorialShowing(GameManager* gm) {
-  return gm && gm->AnyListener([](FlowListener& l) { return l.IsShowingTutorial(); });
+  return gm && gm->AnyListener([](TutorialListener& l) { return l.IsShowingTutorial(); });
 }
 
 ObjectEffects* FindObjectEffects() {

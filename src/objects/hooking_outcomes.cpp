@@ -62,7 +62,7 @@ void HookingObject::CheckImpactEffects() {
       ShowFloatingScore(transform().position(), 15, true);
       GameManager* g = gm();
       if (TutorialShowing(g)) {
-        g->Tell([](FlowListener& l) { l.DesactivateTutorial(); });
+        g->Tell([](TutorialListener& l) { l.DesactivateTutorial(); });
         r->FreezeForTutorial(false);
         if (gameObject().activeInHierarchy()) StartSequence(DelayedForceWin());
       }
@@ -154,7 +154,7 @@ void HookingObject::SetObjectAsSaved(bool savedByHook) {
   }
   // 10.
   if (TutorialShowing(g)) {
-    g->Tell([](FlowListener& l) { l.DesactivateTutorial(); });
+    g->Tell([](TutorialListener& l) { l.DesactivateTutorial(); });
     if (routine) routine->FreezeForTutorial(false);
   }
   // 11.

@@ -134,7 +134,7 @@ HookingObject* ItemsManager::Drop(const TemplateRef& prefab, bool intoConnector,
 void ItemsManager::SpawnKey() {
   GameManager* g = GameManager::get();
   if (!g || !g->currentDBLevel.keysAvaliable) return;
-  if (!GameManager::AnyListener([](FlowListener& l) { return l.ChestsEnabled(); })) return;
+  if (!GameManager::AnyListener([](RewardListener& l) { return l.ChestsEnabled(); })) return;
   StartSequence(DelayedDrop(keyPrefab, true, false));
 }
 

@@ -122,12 +122,9 @@ Sequence FollowCamera::DelayedConnectorEnd() {
   GameManager* gm = GameManager::get();
   if (!gm) co_return;
   Ref<GameManager> gmRef(gm);
-  gm->waitingToEndPhase = true;
+  gm->ExpectPhaseEnd();
   co_await WaitSeconds(1.25f);
-  if (GameManager* g = gmRef.Get()) {
-    g->EndPhase(true);
-    g->waitingToEndPhase = false;
-  }
+  if (GameManager* g = gmRef.Get()) g->EndExpectedPhase(true);
 }
 
 void FollowCamera::AfterAllUpdates() {

@@ -1,4 +1,5 @@
-// The database of the running scene: the game manager's, else the scene's DbManager.
+// The database of the running scene: DbManager::Find(), else the one the game manager
+// opened itself.
 #pragma once
 
 #include "data/data.h"
@@ -7,9 +8,9 @@
 namespace sr {
 
 inline DbManager* SceneDb() {
+  if (DbManager* db = DbManager::Find()) return db;
   if (GameManager* gm = GameManager::get()) return &gm->db();
-  if (DbManager* db = GameManager::database.get()) return db;
-  return DbManager::get();
+  return nullptr;
 }
 
 }  // namespace sr

@@ -62,7 +62,8 @@ namespace sr {
   X(ambientPark, "ambient_park", ambientParkVolume)                              \
   X(ambientBeach, "ambient_beach", ambientBeachVolume)
 
-class SoundManager : public FlowListener,
+class SoundManager : public Component,
+                     public SoundListener,
                      public ObjectsListener,
                      public WebListener,
                      public CharacterSounds {
@@ -82,6 +83,13 @@ class SoundManager : public FlowListener,
   Ref<AudioSource> sfxAudioSource, ambientAudioSource, loopsAudioSource, musicAudioSource;
 
   void Awake() override;
+  // Hears the match while live.
+  void OnEnable() override {
+    JoinListeners<SoundListener>(this);
+  }
+  void OnDisable() override {
+    LeaveListeners<SoundListener>(this);
+  }
   void Start() override;
   void OnDestroy() override;
 

@@ -79,7 +79,7 @@ void FinalSceneManager::OnEnable() {
 Sequence FinalSceneManager::Run() {
   GameManager* gm = GameManager::get();
   if (gm && gm->currentPhase && gm->currentPhase->tutorialTextDontDisappear)
-    GameManager::Tell([](FlowListener& l) { l.HideTutoIfPermanent(); });
+    GameManager::Tell([](ScreenListener& l) { l.HideTutoIfPermanent(); });
   if (SoundManager* sm = Sounds()) sm->PlayResults();
   if (transitionHeartParticles)
     Instantiate(transitionHeartParticles, transform().position(), Quat{});
@@ -123,7 +123,7 @@ Sequence FinalSceneManager::Run() {
   co_await WaitSeconds(0.1f);
 
   resultsShown = true;
-  GameManager::Tell([](FlowListener& l) { l.ShowResults(true); });
+  GameManager::Tell([](ScreenListener& l) { l.ShowResults(true); });
   PlayParticles(coinFountainParticles.Get());
   if (SoundManager* sm = Sounds()) sm->PlayCoinsFalling01();
   co_await WaitSeconds(0.75f);

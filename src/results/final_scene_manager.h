@@ -14,7 +14,7 @@ namespace sr {
 
 class RectTransform;
 
-class FinalSceneManager : public FlowListener {
+class FinalSceneManager : public Component {
  public:
   static FinalSceneManager* get() { return SceneSingleton<FinalSceneManager>::Get(); }
 
@@ -49,8 +49,8 @@ class FinalSceneManager : public FlowListener {
   void OnEnable() override;
   void OnDestroy() override;
 
-  // FlowListener: a won level turns the scene on.
-  void ActivateFinalScene() override;
+  // Turns the scene on (scene events; a won level switches the object on itself).
+  void ActivateFinalScene();
 
   // The hero model for a skin name: the one named like it, else the default, else the
   // first model; nullptr without models.

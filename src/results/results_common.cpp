@@ -12,8 +12,7 @@
 namespace sr::results {
 
 DbManager* Db() {
-  if (DbManager* db = GameManager::database.get()) return db;
-  return DbManager::get();
+  return DbManager::Find();
 }
 
 int CompletionReward() {

@@ -194,7 +194,7 @@ void WinResults::LeavePanel() {
   DbManager* db = results::Db();
   const bool chestAlreadyOffered = db && db->IsRemoteOne(keys::InterstitialsLevelEnd1);
   const bool bonus = gm && gm->isBonusLevel;
-  const bool chests = GameManager::AnyListener([](FlowListener& l) { return l.ChestsEnabled(); });
+  const bool chests = GameManager::AnyListener([](RewardListener& l) { return l.ChestsEnabled(); });
   if (chestAlreadyOffered || !bonus || !chests) {
     if (!onNextGame.bindings.empty() || onNextGame.listenerCount() > 0) {
       onNextGame.Invoke();
@@ -205,7 +205,7 @@ void WinResults::LeavePanel() {
   }
   chestPanelOpened = true;
   LogInfo("Results: the bonus level's chest panel opens");
-  GameManager::Tell([](FlowListener& l) { l.OpenChestPanel(); });
+  GameManager::Tell([](RewardListener& l) { l.OpenChestPanel(); });
 }
 
 Sequence WinResults::NextLevelAfter(float seconds) {

@@ -15,7 +15,7 @@ class Button;
 class InputField;
 class Text;
 
-class RateGame : public FlowListener {
+class RateGame : public Component, public ScreenListener {
  public:
   // ---- scene settings
   int firstAppearance = 8;
@@ -46,6 +46,9 @@ class RateGame : public FlowListener {
   bool sendingMail = false;
 
   void Awake() override;
+  // Hears the match while live.
+  void OnEnable() override { JoinListeners<ScreenListener>(this); }
+  void OnDisable() override { LeaveListeners<ScreenListener>(this); }
   void LateUpdate() override;  // keeps the landing screen under an open prompt hidden
 
   void Init(int gameOpenCounter);

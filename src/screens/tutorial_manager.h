@@ -16,7 +16,7 @@ class Rigidbody;
 class RectTransform;
 class Text;
 
-class TutorialManager : public FlowListener {
+class TutorialManager : public Component, public ScreenListener, public TutorialListener {
  public:
   static TutorialManager* get() { return SceneSingleton<TutorialManager>::Get(); }
 
@@ -39,6 +39,9 @@ class TutorialManager : public FlowListener {
   bool fadePanelNear = false;
 
   void Awake() override;
+  // Hears the match while live.
+  void OnEnable() override { JoinListeners<ScreenListener, TutorialListener>(this); }
+  void OnDisable() override { LeaveListeners<ScreenListener, TutorialListener>(this); }
   void Start() override;
   void OnDestroy() override;
   void LateUpdate() override;

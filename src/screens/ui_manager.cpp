@@ -412,7 +412,7 @@ void UIManager::ShowResults(bool win) {
         0.25f)
         .SetRealTime();
   }
-  if (gm) gm->areWePlaying = false;
+  if (gm) gm->StopPlaying();
   Shown(pauseButton.Get(), false);
   Shown(pausePanel.Get(), false);
   panelActed_ = false;

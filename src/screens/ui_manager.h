@@ -25,7 +25,8 @@ class UnlockProgressBar {
   virtual void ShowUnlockProgressBar(std::function<void()> done) = 0;
 };
 
-class UIManager : public FlowListener,
+class UIManager : public Component,
+                  public ScreenListener,
                   public FloatingScores,
                   public WebListener,
                   public VideoRewardListener {
@@ -69,6 +70,9 @@ class UIManager : public FlowListener,
   bool fadeInAnimationActivate = false;
 
   void Awake() override;
+  // Hears the match while live.
+  void OnEnable() override { JoinListeners<ScreenListener>(this); }
+  void OnDisable() override { LeaveListeners<ScreenListener>(this); }
   void Start() override;
   void Update() override;
   void OnDestroy() override;

@@ -14,8 +14,7 @@ namespace sr {
 namespace {
 
 DbManager* Db() {
-  if (DbManager* db = GameManager::database.get()) return db;
-  return DbManager::get();
+  return DbManager::Find();
 }
 
 bool DbReady() {

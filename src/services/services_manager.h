@@ -18,7 +18,7 @@ namespace sr {
 class DbManager;
 enum class FetchStatus;
 
-class ServicesManager : public FlowListener {
+class ServicesManager : public Component, public RewardListener {
  public:
   static inline const char* kTemplateName = "Services Manager";
 
@@ -48,6 +48,9 @@ class ServicesManager : public FlowListener {
   std::shared_ptr<AsyncLoad> sceneLoading;
 
   void Awake() override;
+  // Hears the match while live.
+  void OnEnable() override { JoinListeners<RewardListener>(this); }
+  void OnDisable() override { LeaveListeners<RewardListener>(this); }
   void Start() override;
   void Update() override;
   void OnDestroy() override;

@@ -13,8 +13,7 @@ namespace sr {
 namespace {
 
 DbManager* Db() {
-  if (DbManager* db = GameManager::database.get()) return db;
-  return DbManager::get();
+  return DbManager::Find();
 }
 
 template <class Fn>

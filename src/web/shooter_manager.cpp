@@ -22,12 +22,11 @@ namespace sr {
 namespace {
 
 DbManager* SceneDb() {
-  if (DbManager* d = GameManager::database.get()) return d;
-  return DbManager::get();
+  return DbManager::Find();
 }
 
 bool TutorialShowing() {
-  return GameManager::AnyListener([](FlowListener& l) { return l.IsShowingTutorial(); });
+  return GameManager::AnyListener([](TutorialListener& l) { return l.IsShowingTutorial(); });
 }
 
 }  // namespace

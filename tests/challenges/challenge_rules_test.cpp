@@ -74,7 +74,7 @@ TEST_F(Rules, TenSecondsCountDownOncePerSecondAndWinAtZero) {
   EXPECT_TRUE(rule.WasChallengeWon());
   GameSeconds(2.0f);
   EXPECT_TRUE(gm->levelDecided);
-  EXPECT_TRUE(listener->Has("ActivateFinalScene"));
+  EXPECT_TRUE(FinalSceneShown());
   // The clock never reads below zero.
   EXPECT_EQ(TimeChallengeHudManager::Format(-0.4f), "0s");
   EXPECT_EQ(ShootChallengeHudManager::Format(-0.2f), "0.00s");
@@ -116,7 +116,7 @@ TEST_F(Rules, EarlyCatchesTakeTimeOffLateOnesAddAndAllCaughtWins) {
   EXPECT_TRUE(rule.isChallengeSucceded);
   EXPECT_FALSE(rule.counterActive);
   GameSeconds(2.0f);
-  EXPECT_TRUE(listener->Has("ActivateFinalScene"));
+  EXPECT_TRUE(FinalSceneShown());
 }
 
 TEST_F(Rules, PassingFiveSecondsWithATargetLeftLoses) {
@@ -161,7 +161,7 @@ TEST_F(Rules, DistanceOutsideTheRangeAtThePhasesEndLoses) {
     EXPECT_EQ(gm->currentPhase->mustMeetSpecialWinConditions, !c.won);
     GameSeconds(2.0f);
     EXPECT_TRUE(gm->levelDecided);
-    EXPECT_EQ(listener->Has("ActivateFinalScene"), c.won) << c.second.x;
+    EXPECT_EQ(FinalSceneShown(), c.won) << c.second.x;
     EXPECT_EQ(rule.WasChallengeWon(), c.won);
   }
 }

@@ -38,7 +38,7 @@ TEST_F(ObjectsTest, ApplicationPauseWritesTheBalance) {
 }
 
 TEST_F(ObjectsTest, BalanceReachesTheFileWhenTheSceneDatabaseGoesFirst) {
-  GameManager::database = nullptr;  // the scene's own DbManager, destroyed before the coins
+  DbManager::shared = nullptr;  // the scene's own DbManager, destroyed before the coins
   engine->SetBuildList({{"Startup", "", [] {}},
                         {"Game", "", [this] {
                            CreateGameObject("Database")

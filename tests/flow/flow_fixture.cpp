@@ -20,7 +20,10 @@ void FlowTest::BuildGameScene() {
   items->keysByLoop = keySettings;
   items->candyLoop = candyLoop;
   GameObject& gmObject = CreateGameObject("GameManager");
+  finalScene = &CreateGameObject("FinalScene");
+  finalScene->SetActive(false);
   gm = &gmObject.AddComponent<GameManager>();
+  gm->finalScene = finalScene;
 }
 
 }  // namespace sr::testing

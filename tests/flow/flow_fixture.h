@@ -65,8 +65,13 @@ class FakeCamera : public FlowCamera {
   }
 };
 
-class FakeListener : public FlowListener {
+class FakeListener : public Component,
+                     public ScreenListener,
+                     public SoundListener,
+                     public RewardListener {
  public:
+  void OnEnable() override { JoinListeners<ScreenListener, SoundListener, RewardListener>(this); }
+  void OnDisable() override { LeaveListeners<ScreenListener, SoundListener, RewardListener>(this); }
   std::vector<std::string> calls;
   bool chests = false;
   bool Has(const std::string& c) const {
@@ -85,7 +90,6 @@ class FakeListener : public FlowListener {
   void PlayTerremoto() override { calls.push_back("PlayTerremoto"); }
   bool ChestsEnabled() const override { return chests; }
   void OpenChestPanel() override { calls.push_back("OpenChestPanel"); }
-  void ActivateFinalScene() override { calls.push_back("ActivateFinalScene"); }
   void DisplayChallengeWinResults() override { calls.push_back("ChallengeWin"); }
   void DisplayChallengeLoseResults() override { calls.push_back("ChallengeLose"); }
   void InitRatingPrompt(int level) override { calls.push_back("Rating " + std::to_string(level)); }
@@ -172,6 +176,8 @@ class FlowTest : public ::testing::Test, public FlowWorld {
   GameManager* gm = nullptr;
   FakeCamera* camera = nullptr;
   FakeListener* listener = nullptr;
+  GameObject* finalScene = nullptr;  // inactive until a level is won
+  bool FinalSceneShown() const { return finalScene && finalScene->activeSelf(); }
   FakeItems* items = nullptr;
   bool chestsEnabled = false;
   bool withRenderCamera = false;

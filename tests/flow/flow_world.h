@@ -37,12 +37,12 @@ class FlowWorld {
     config.assetDir = assetDir;
     engine = std::make_unique<Engine>(config);
     if (tweens) AddTweenSystem(*engine);
-    GameManager::database = db.get();
+    DbManager::shared = db.get();
   }
 
   void CloseWorld() {
     engine.reset();
-    GameManager::database = nullptr;
+    DbManager::shared = nullptr;
     SetActiveServices(nullptr);
     Prefs::SetRun(nullptr);
     db.reset();

@@ -116,7 +116,7 @@ TEST_F(MatchTest, SpecialConditionsMetDuringTheWait) {
   Seconds(0.5f);
   gm->currentPhase->specialConditionsReached = true;
   Seconds(1.5f);  // the wait is 1.2 s of game time
-  EXPECT_TRUE(listener->Has("ActivateFinalScene"));
+  EXPECT_TRUE(FinalSceneShown());
   EXPECT_EQ(Pref(keys::CurrentFakeLevel), 1);
 
   // An earlier phase: the phase is won and the level goes on.
@@ -459,7 +459,7 @@ TEST_F(MoreMatchTest, ChallengeResultsReplaceTheNormalOnes) {
   ASSERT_TRUE(gm->areWePlaying);
   gm->EndPhase(false);
   EXPECT_TRUE(listener->Has("ChallengeWin"));
-  EXPECT_FALSE(listener->Has("ActivateFinalScene"));
+  EXPECT_FALSE(FinalSceneShown());
   EXPECT_FALSE(gm->areWePlaying);
   EXPECT_EQ(Pref(keys::CurrentFakeLevel), 4);
 }

@@ -66,7 +66,7 @@ TEST_F(FlowTest, TwoPhaseLevelFromTheShippedDatabaseIsPlayedToTheWin) {
     gm->OnObjectSecured(o);
   }
   ASSERT_TRUE(engine->StepUntil([&] { return !gm->areWePlaying; }, 120));
-  EXPECT_TRUE(listener->Has("ActivateFinalScene"));
+  EXPECT_TRUE(FinalSceneShown());
   EXPECT_EQ(fakes.publisher->recorder.Count("LevelCompleted"), 1u);
 
   // The results reload the scene: the next level.

@@ -21,8 +21,10 @@
 namespace sr::testing {
 
 // HUD labels and the tutorial in one recorder.
-class HazardScreens : public FlowListener, public FloatingScores {
+class HazardScreens : public Component, public TutorialListener, public FloatingScores {
  public:
+  void OnEnable() override { JoinListeners<TutorialListener>(this); }
+  void OnDisable() override { LeaveListeners<TutorialListener>(this); }
   bool tutorial = false;
   int tutorialEnds = 0;
   std::vector<std::pair<int, bool>> labels;

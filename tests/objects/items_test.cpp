@@ -89,8 +89,10 @@ TEST_F(ItemsTest, CandySettingsOfTheSceneReachTheGameManagersRule) {
   EXPECT_FLOAT_EQ(m.candiesByLoop[1].candyProbs, 20);
 }
 
-class ChestsOn : public FlowListener {
+class ChestsOn : public Component, public RewardListener {
  public:
+  void OnEnable() override { JoinListeners<RewardListener>(this); }
+  void OnDisable() override { LeaveListeners<RewardListener>(this); }
   bool ChestsEnabled() const override { return true; }
 };
 

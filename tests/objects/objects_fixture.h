@@ -85,12 +85,16 @@ class FakeChallenge : public ChallengeRule {
 };
 
 // Sound board, shooter, HUD labels, tutorial and effects in one recorder.
-class FakeScreens : public FlowListener,
+class FakeScreens : public Component,
+                    public TutorialListener,
+                    public SoundListener,
                     public ObjectsListener,
                     public FloatingScores,
                     public ObjectEffects,
                     public CoinEffects {
  public:
+  void OnEnable() override { JoinListeners<TutorialListener, SoundListener>(this); }
+  void OnDisable() override { LeaveListeners<TutorialListener, SoundListener>(this); }
   std::vector<Vec3> coinsArrived;
   void CoinArrived(const Vec3& p) override { coinsArrived.push_back(p); }
   bool tutorial = false;

@@ -47,7 +47,7 @@ void ResultsTest::SetUp() {
   engine->AddSystem<UiSystem>(renderer.get(), &input);
   engine->AddSystem<ServicesSystem>(*services, &input);
   engine->AddSystem<RenderSystem>(renderer.get());
-  GameManager::database = db.get();
+  DbManager::shared = db.get();
   ComponentRegistry& r = engine->registry();
   RegisterFlowComponents(r);
   RegisterDataComponents(r);
@@ -89,7 +89,7 @@ void ResultsTest::SetUp() {
 void ResultsTest::TearDown() {
   engine.reset();
   renderer.reset();
-  GameManager::database = nullptr;
+  DbManager::shared = nullptr;
   SetActiveServices(nullptr);
   local.reset();
   Prefs::SetRun(nullptr);
@@ -130,6 +130,7 @@ void ResultsTest::BuildGameScene() {
   currency.AddComponent<CurrencyManager>();
   GameObject& gmObject = CreateGameObject("GameManager");
   gm = &gmObject.AddComponent<GameManager>();
+  gm->finalScene = finalScene;
 }
 
 void ResultsTest::LoadGame() {

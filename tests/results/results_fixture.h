@@ -31,8 +31,10 @@
 namespace sr::testing {
 
 // What the main screen would do around the results: shows the win panel, records calls.
-class FakeMainScreen : public FlowListener {
+class FakeMainScreen : public Component, public ScreenListener, public RewardListener {
  public:
+  void OnEnable() override { JoinListeners<ScreenListener, RewardListener>(this); }
+  void OnDisable() override { LeaveListeners<ScreenListener, RewardListener>(this); }
   Ref<GameObject> winPanel;
   std::vector<std::string> calls;
   bool chests = false;
@@ -45,7 +47,6 @@ class FakeMainScreen : public FlowListener {
   }
   bool ChestsEnabled() const override { return chests; }
   void OpenChestPanel() override { calls.push_back("OpenChestPanel"); }
-  void ActivateFinalScene() override { calls.push_back("ActivateFinalScene"); }
 };
 
 class ResultsTest : public ::testing::Test {

@@ -28,7 +28,6 @@ TEST_F(WinPanelTest, FinalSceneCountsTheRewardWithoutPaying) {
   PlayToWin();
   FinalSceneManager* fs = finalScene->GetComponent<FinalSceneManager>();
   ASSERT_TRUE(finalScene->activeSelf());
-  EXPECT_EQ(screen->Count("ActivateFinalScene"), 1);
   // The equipped skin's model is the one shown.
   ASSERT_TRUE(fs->movingHero);
   EXPECT_EQ(fs->movingHero->name(), "HERO_Classic");

@@ -296,12 +296,12 @@ TEST_F(ServicesManagerTest, AnUpgradeForgetsTheAppliedLevelSets) {
                                   prefs.get(), "99");
   newer->hooks.loadScene = [](int) {};
   db.reset();
-  GameManager::database = newer.get();
+  DbManager::shared = newer.get();
   ASSERT_EQ(newer->CheckDBNeedToBeUpdated(), DbStartup::Upgraded);
   EXPECT_EQ(Get(*prefs, keys::LastBundle), 0);
   EXPECT_EQ(Get(*prefs, keys::LastLevelConfig), 0);
   EXPECT_EQ(Get(*prefs, keys::IsUpdatedUser), "Yes");
-  GameManager::database = nullptr;
+  DbManager::shared = nullptr;
 }
 
 }  // namespace

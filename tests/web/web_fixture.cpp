@@ -96,7 +96,7 @@ void WebTest::SetUp() {
   PhysicsSystem::Of(*engine);
   Physics::SetGravity({0, -2, 0});  // the game's own gravity
   AddTweenSystem(*engine);
-  GameManager::database = db.get();
+  DbManager::shared = db.get();
   const char* layers[] = {"Pickable",
                           "NotPickableInteractive",
                           "PickableNotObjective",
@@ -114,7 +114,7 @@ void WebTest::SetUp() {
 
 void WebTest::TearDown() {
   engine.reset();
-  GameManager::database = nullptr;
+  DbManager::shared = nullptr;
   SetActiveServices(nullptr);
   Prefs::SetRun(nullptr);
   db.reset();

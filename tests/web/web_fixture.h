@@ -42,8 +42,10 @@ class FakeWebListener : public Component, public WebListener {
 };
 
 // A tutorial listener for the tutorial-phase rule.
-class FakeTutorial : public FlowListener {
+class FakeTutorial : public Component, public TutorialListener {
  public:
+  void OnEnable() override { JoinListeners<TutorialListener>(this); }
+  void OnDisable() override { LeaveListeners<TutorialListener>(this); }
   bool showing = false;
   bool IsShowingTutorial() const override { return showing; }
 };

@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
     } else {
       for (const json& s : build["scenes"]) {
         const std::string file = "scenes/" + s.get<std::string>() + ".json";
-        sr::GameManager::database = &db;
+        sr::DbManager::shared = &db;
         const int before = errorsLogged;
         sr::LoadResult res = engine.LoadSceneFileNow(assets / file);
         if (!res.ok)
@@ -257,7 +257,7 @@ int main(int argc, char** argv) {
         else if (errorsLogged > before)
           r.Error("Scene", file, lastError);
         CheckSingletons(engine.registry(), file, r);
-        sr::GameManager::database = nullptr;
+        sr::DbManager::shared = nullptr;
       }
     }
     sr::RemoveLogSink(sink);

@@ -365,7 +365,7 @@ def game_scene():
         {"template": "UI_Rate", "components": [
             {"type": "RateGame", "hideWhileOpen": "UI_Main/Landing"}]},
         # Last: it loads the level when it wakes, after everything it talks to.
-        {"name": "Game Manager", "components": [{"type": "GameManager"}]},
+        {"name": "Game Manager", "components": [{"type": "GameManager", "finalScene": "FinalScene"}]},
     ]
     with open(os.path.join(SCENES, "Game.json"), "w") as f:
         json.dump({"objects": objects}, f, indent=1)

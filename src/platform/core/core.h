@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
 #include "platform/core/game_object.h"
+#include "platform/core/listener_list.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/sequence.h"
