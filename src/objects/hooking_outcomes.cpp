@@ -110,7 +110,7 @@ void HookingObject::SetObjectAsSaved(bool savedByHook) {
     // An item held still in a lesson's spotlight (the turbo web): catching it ends the lesson
     // (items leave before the general step below does).
     if (Rigidbody* rb = rBody.Get(); rb && rb->isKinematic() && TutorialShowing(g))
-      g->Tell([](FlowListener& l) { l.DesactivateTutorial(); });
+      g->Tell([](TutorialListener& l) { l.DesactivateTutorial(); });
   }
   // 4.
   if (isCandy && !isSaved) {
