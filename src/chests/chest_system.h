@@ -20,7 +20,7 @@ class DbManager;
 class Image;
 class Text;
 
-class ChestSystem : public FlowListener, public VideoRewardListener {
+class ChestSystem : public Component, public RewardListener, public VideoRewardListener {
  public:
   static constexpr int kKeySlots = 3;
 
@@ -60,13 +60,16 @@ class ChestSystem : public FlowListener, public VideoRewardListener {
   std::vector<Ref<ChestItem>> chests;
 
   void Awake() override;
+  // Hears the match while live.
+  void OnEnable() override { JoinListeners<RewardListener>(this); }
+  void OnDisable() override { LeaveListeners<RewardListener>(this); }
   void Start() override;
   void OnDestroy() override;
   void Update() override;
 
   static ChestSystem* get() { return SceneSingleton<ChestSystem>::Get(); }
 
-  // FlowListener: after a won bonus level.
+  // RewardListener: after a won bonus level.
   void OpenChestPanel() override { OpenPanel(); }
   void OpenPanel();
   // The close button; once.
