@@ -48,8 +48,7 @@ bool VideoAvailable() {
 }  // namespace
 
 DbManager* ChestSystem::Db() const {
-  if (DbManager* d = GameManager::database.get()) return d;
-  return DbManager::get();
+  return DbManager::Find();
 }
 
 void ChestSystem::Awake() {

@@ -36,8 +36,7 @@ void SetLabel(Text* t, const char* key, const char* fallback) {
 }  // namespace
 
 DbManager* ProgressUnlockManager::Db() const {
-  if (DbManager* d = GameManager::database.get()) return d;
-  return DbManager::get();
+  return DbManager::Find();
 }
 
 void ProgressUnlockManager::Awake() {

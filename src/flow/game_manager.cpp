@@ -175,8 +175,7 @@ LevelView* GameManager::FindPhaseTemplate(const std::string& name, bool connecto
   return view;
 }
 
-LevelView* GameManager::PlacePhase(const std::string& name, bool connector, Vec3 position) {
-  LevelView* original = FindPhaseTemplate(name, connector);
+LevelView* GameManager::PlaceCopy(LevelView* original, Vec3 position) {
   if (!original) return nullptr;
   // Phase instances start inactive whatever the file says; LoadLevel and StartNextPhase
   // switch them on.
@@ -186,6 +185,10 @@ LevelView* GameManager::PlacePhase(const std::string& name, bool connector, Vec3
   if (!copy) return nullptr;
   copy->SetActive(false);
   return copy->GetComponent<LevelView>();
+}
+
+LevelView* GameManager::PlacePhase(const std::string& name, bool connector, Vec3 position) {
+  return PlaceCopy(FindPhaseTemplate(name, connector), position);
 }
 
 void GameManager::LoadLevel() {
@@ -198,14 +201,29 @@ void GameManager::LoadLevel() {
     LogError("The level table is empty: no level to load");
     return;
   }
+  ReadLevelPosition(n);
+  if (SkipExcludedLevel(n)) return;
+  currentDBLevel = LevelAt(currentLevelIndex);
+  if (IsChallengeMode() && PlaceChallengePhase()) return;
+  PlaceComposition(n);
+  if (numOfPhases == 0) {
+    LogError("Level {} has no phase that could be loaded ('{}')", currentLevelIndex + 1,
+             currentDBLevel.composition);
+    return;
+  }
+  MakeFirstPhaseReady();
+  const int shownLevel = currentFakeLevelIndex + 1;
+  Tell([shownLevel](ScreenListener& l) { l.InitRatingPrompt(shownLevel); });
+}
+
+void GameManager::ReadLevelPosition(int n) {
   Prefs& prefs = db().prefs();
   currentFakeLevelIndex = Get(prefs, keys::CurrentFakeLevel);
   currentRealLevel = Get(prefs, keys::RealLevel);
   currentLevelIndex = std::clamp(Get(prefs, keys::CurrentLevel), 0, n - 1);
   levelLoop = currentRealLevel / n;
   mapLevelLoop = mapLoopInterval > 0 ? currentRealLevel / mapLoopInterval : 0;
-
-  LevelPosition pos =
+  const LevelPosition pos =
       SkipFirstPassOnlyLevels({currentLevelIndex, currentRealLevel}, n, FirstPassOnly());
   if (pos.index != currentLevelIndex || pos.realLevel != currentRealLevel) {
     currentLevelIndex = pos.index;
@@ -213,88 +231,85 @@ void GameManager::LoadLevel() {
     Set(prefs, keys::CurrentLevel, currentLevelIndex);
     Set(prefs, keys::RealLevel, currentRealLevel);
   }
+}
 
+bool GameManager::SkipExcludedLevel(int n) {
   // Excluded levels are skipped in normal mode only: a challenge never moves the counters.
-  if (!IsChallengeMode()) {
-    std::vector<int> excluded = ParseExcludedLevels(Get(prefs, keys::ExcludeLevels));
-    if (IsExcluded(excluded, currentLevelIndex)) {
-      if (ExclusionSkipReachesPlayableLevel(pos, n, FirstPassOnly(), excluded)) {
-        reloadRequested_ = true;
-        GoToNextLevel(1);
-        return;
-      }
-      LogWarning("Exclude_levels leaves no level to play; playing level {}", currentLevelIndex);
-    }
+  if (IsChallengeMode()) return false;
+  const std::vector<int> excluded = ParseExcludedLevels(Get(db().prefs(), keys::ExcludeLevels));
+  if (!IsExcluded(excluded, currentLevelIndex)) return false;
+  const LevelPosition pos{currentLevelIndex, currentRealLevel};
+  if (!ExclusionSkipReachesPlayableLevel(pos, n, FirstPassOnly(), excluded)) {
+    LogWarning("Exclude_levels leaves no level to play; playing level {}", currentLevelIndex);
+    return false;
   }
+  reloadRequested_ = true;
+  GoToNextLevel(1);
+  return true;
+}
 
-  currentDBLevel = LevelAt(currentLevelIndex);
-
-  if (IsChallengeMode()) {
-    auto& challenges = db().dailyChallenges();
-    int at = activeChallengeID.get() - 1;
-    if (at >= 0 && at < static_cast<int>(challenges.size())) {
-      const std::string& name = challenges[at].levelName;
-      std::string upper = ToUpper(name);
-      float x = upper.find("CONNECTOR") != std::string::npos ? 4.0f : 0.0f;
-      if (LevelView* view = PlacePhase(name, false, {x, 0, 0})) {
-        view->phaseIndex = 0;
-        currentLevelComposition.push_back(view);
-        currentPhase = view;
-        view->isLevelReady = true;
-        view->gameObject().SetActive(true);
-        numOfPhases = 1;
-      }
-      return;
-    }
+bool GameManager::PlaceChallengePhase() {
+  auto& challenges = db().dailyChallenges();
+  const int at = activeChallengeID.get() - 1;
+  if (at < 0 || at >= static_cast<int>(challenges.size())) {
     LogError("No challenge with id {}; playing the current level", activeChallengeID.get());
+    return false;
   }
+  const std::string& name = challenges[at].levelName;
+  const bool connector = ToUpper(name).find("CONNECTOR") != std::string::npos;
+  if (LevelView* view = PlacePhase(name, false, {connector ? kConnectorStartX : 0.0f, 0, 0})) {
+    view->phaseIndex = 0;
+    currentLevelComposition.push_back(view);
+    currentPhase = view;
+    view->isLevelReady = true;
+    view->gameObject().SetActive(true);
+    numOfPhases = 1;
+  }
+  return true;
+}
 
-  std::vector<std::string> names = SplitComposition(currentDBLevel.composition);
+void GameManager::PlaceComposition(int n) {
+  const std::vector<std::string> names = SplitComposition(currentDBLevel.composition);
   isBonusLevel = currentDBLevel.type == "bonus";
   isSpecialLevel = currentDBLevel.type == "special";
 
+  // Phases of the levels before this one in the table: a name among them is a repeat.
   std::set<std::string> earlier;
   for (int id = 1; id <= currentLevelIndex % n; ++id) {
     for (std::string& s : SplitComposition(LevelAt(id - 1).composition)) earlier.insert(s);
   }
 
-  float x = !names.empty() && StartsWithC(names.front()) ? 4.0f : 0.0f;
-  float y = 0;
-  for (size_t i = 0; i < names.size(); ++i) {
-    const std::string& name = names[i];
+  std::vector<LevelView*> originals;
+  std::vector<PhaseSlot> slots;
+  for (const std::string& name : names) {
     const bool connector = StartsWithC(name);
-    if (i > 0) x += connector ? distanceBetweenLevels : 5.0f;
-    LevelView* view = PlacePhase(name, connector, {x, y, 0});
-    if (connector) {
-      x += 2.75f;
-    } else if (view && view->isVerticalLevel) {
-      y += view->levelHeight;
-    }
+    LevelView* original = FindPhaseTemplate(name, connector);
+    originals.push_back(original);
+    const bool rises = !connector && original && original->isVerticalLevel;
+    slots.push_back({connector, rises ? original->levelHeight : 0.0f});
+  }
+  const std::vector<PhasePlace> places = LayOutPhases(slots, distanceBetweenLevels);
+  for (size_t i = 0; i < names.size(); ++i) {
+    LevelView* view = PlaceCopy(originals[i], {places[i].x, places[i].y, 0});
     if (!view) continue;  // logged; the chain goes on without it
     view->phaseIndex = static_cast<int>(currentLevelComposition.size());
-    view->isRepeatedBlock = earlier.count(name) > 0;
+    view->isRepeatedBlock = earlier.count(names[i]) > 0;
     currentLevelComposition.push_back(view);
   }
   numOfPhases = static_cast<int>(currentLevelComposition.size());
-  if (numOfPhases == 0) {
-    LogError("Level {} has no phase that could be loaded ('{}')", currentLevelIndex + 1,
-             currentDBLevel.composition);
-    return;
-  }
+}
 
+void GameManager::MakeFirstPhaseReady() {
   currentPhase = currentLevelComposition.front();
   currentPhase->isLevelReady = true;
   currentPhase->gameObject().SetActive(true);
   currentInteractiveObjectIndex = 0;
   securedObjects = 0;
   currentPhaseMoneyStacks = 0;
-
   int dayOrNight = 0;
   if (followCamera && DayOrNightForLoop(currentDBLevel.isNightLevel, levelLoop, &dayOrNight)) {
     followCamera->SetDayOrNight(dayOrNight);
   }
-  const int shownLevel = currentFakeLevelIndex + 1;
-  Tell([shownLevel](ScreenListener& l) { l.InitRatingPrompt(shownLevel); });
 }
 
 // ---------------------------------------------------------------- the match

@@ -195,6 +195,13 @@ class GameManager : public Component {
   void SetTimeScale(float scale);
   LevelView* FindPhaseTemplate(const std::string& name, bool connector);
   LevelView* PlacePhase(const std::string& name, bool connector, Vec3 position);
+  LevelView* PlaceCopy(LevelView* original, Vec3 position);
+  // The steps of LoadLevel.
+  void ReadLevelPosition(int n);
+  bool SkipExcludedLevel(int n);  // true when it reloads for the next level
+  bool PlaceChallengePhase();     // false without the challenge: the level is played
+  void PlaceComposition(int n);
+  void MakeFirstPhaseReady();
   FirstPassOnlyTest FirstPassOnly();
   Level LevelAt(int index);
   Tween superBossMove_;

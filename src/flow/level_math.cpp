@@ -94,6 +94,25 @@ std::string NamePart(std::string_view objectName, size_t part) {
   return part < parts.size() ? parts[part] : std::string();
 }
 
+std::vector<PhasePlace> LayOutPhases(const std::vector<PhaseSlot>& slots,
+                                     float distanceBetweenLevels) {
+  std::vector<PhasePlace> out;
+  out.reserve(slots.size());
+  float x = !slots.empty() && slots.front().connector ? kConnectorStartX : 0.0f;
+  float y = 0;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const PhaseSlot& s = slots[i];
+    if (i > 0) x += s.connector ? distanceBetweenLevels : kPhaseSpacing;
+    out.push_back({x, y});
+    if (s.connector) {
+      x += kConnectorLength;
+    } else {
+      y += s.rise;
+    }
+  }
+  return out;
+}
+
 bool DayOrNightForLoop(std::string_view isNightLevel, int levelLoop, int* value) {
   if (isNightLevel.find(',') == std::string_view::npos) {
     if (std::optional<int> v = ParseInt(isNightLevel)) {

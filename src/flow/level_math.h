@@ -57,6 +57,24 @@ std::string ConnectorKey(std::string_view name);
 // "16E"; "Phase_Connector_3" -> third part "3". Empty when the part does not exist.
 std::string NamePart(std::string_view objectName, size_t part);
 
+// Lay-out of a level's phases along x. An ordinary phase sits kPhaseSpacing after the one
+// before it; a connector sits distanceBetweenLevels after it and leaves kConnectorLength
+// more to the next; a chain that opens with a connector starts at kConnectorStartX; a
+// vertical phase lifts every later phase by its rise (its levelHeight).
+inline constexpr float kConnectorStartX = 4.0f;
+inline constexpr float kPhaseSpacing = 5.0f;
+inline constexpr float kConnectorLength = 2.75f;
+struct PhaseSlot {
+  bool connector = false;
+  float rise = 0;
+};
+struct PhasePlace {
+  float x = 0, y = 0;
+  bool operator==(const PhasePlace&) const = default;
+};
+std::vector<PhasePlace> LayOutPhases(const std::vector<PhaseSlot>& slots,
+                                     float distanceBetweenLevels);
+
 // Day/night value of a level for a pass through the table: a single integer applies
 // to every pass; a comma list gives one per pass. Returns false when the list has no
 // entry for this pass or the entry is not an integer (the camera is then left alone).

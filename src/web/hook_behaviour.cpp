@@ -7,6 +7,7 @@
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
 #include "platform/tween/tween.h"
+#include "web/aim_box.h"
 #include "web/hook_pack.h"
 #include "web/hook_wobble_effect.h"
 #include "web/rope.h"
@@ -119,6 +120,15 @@ Material* HookBehaviour::LineMaterial() {
 
 // ---- aiming
 
+// Objects still above this height have not fallen into view: auto-aim leaves them.
+constexpr float kAutoAimHeight = 2.0f;
+// A boss hangs high: in a boss level every height counts.
+constexpr float kBossAutoAimHeight = 50.0f;
+// A person is aimed at this far above their feet, along their up.
+constexpr float kPersonAimLift = 0.4f;
+// A touch within this of a patch (in x and in y) goes to the patch.
+constexpr float kPatchSnap = 0.4f;
+
 void HookBehaviour::SetTargetDirection(ShooterManager* shooterManager, HookPack* hookPack,
                                        const Vec3& desiredTargetPoint, bool isContinuous) {
   pack = Ref<HookPack>(hookPack);
@@ -127,87 +137,84 @@ void HookBehaviour::SetTargetDirection(ShooterManager* shooterManager, HookPack*
   lastHookOrigin = origin;
   isContinuousHook = isContinuous;
   Vec3 aimed = desiredTargetPoint;
-  Vec3 dir =
-      Vec3::Distance(origin, aimed) < 0.00001f ? Vec3::Zero() : (aimed - origin).Normalized();
-
   GameManager* gm = GameManager::get();
   LevelView* phase = level.Get();
-  if (gm && !gm->objectsToAutoAim.empty()) {
-    const float heightLimit = bossLevel ? 50.0f : 2.0f;
-    std::vector<HookingObject*> candidates;
-    for (const Ref<InteractiveObject>& ref : gm->objectsToAutoAim) {
-      auto* h = dynamic_cast<HookingObject*>(ref.Get());
-      if (!h || std::find(candidates.begin(), candidates.end(), h) != candidates.end()) continue;
-      if (!h->gameObject().activeInHierarchy() || h->transform().position().y >= heightLimit)
-        continue;
-      if (h->isTemplate || h->ignoreHooks || h->isRearObject) continue;
-      candidates.push_back(h);
-    }
-    if (phase) {
-      const int notPickable = LayerMask::NameToLayer("NotPickableInteractive");
-      for (const Ref<LevelCharacter>& c : phase->levelCharacters) {
-        LevelCharacter* lc = c.Get();
-        HookingObject* h = lc ? lc->GetComponent<HookingObject>() : nullptr;
-        if (!h || h->gameObject().layer() == notPickable || h->ignoreHooks ||
-            !h->gameObject().activeInHierarchy())
-          continue;
-        candidates.push_back(h);
-      }
-    }
-    if (*ignoreCharacters)
-      std::erase_if(candidates, [](HookingObject* h) { return h->isCharacter; });
-    auto centre = [](HookingObject* h) {
-      Collider* c = h->objCollider.Get();
-      return c ? c->bounds().center : h->transform().position();
-    };
-    std::vector<std::pair<float, HookingObject*>> inBox;
-    for (HookingObject* h : candidates) {
-      const Vec3 c = centre(h);
-      if (std::fabs(c.x - aimed.x) < g4XMargin && std::fabs(c.y - aimed.y) < g4YMargin)
-        inBox.emplace_back(Vec3::Distance(c, aimed), h);
-    }
-    std::stable_sort(inBox.begin(), inBox.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (!inBox.empty()) {
-      HookingObject* best = inBox.front().second;
-      const Vec3 target = best->isCharacter
-                              ? best->transform().position() +
-                                    best->transform().TransformDirection(Vec3::Up()) * 0.4f
-                              : centre(best);
-      dir = (target - origin).Normalized();
-      nextHookIsDirected = true;
-      aimed = target;
-      directedTarget = Ref<GameObject>(&best->gameObject());
-      if (gm->debugAutoAim) LogDebug("Best: {}", best->gameObject().name());
-    }
-  }
-
-  if (phase) {
-    std::vector<std::pair<float, Component*>> patches;
-    for (WebPatchTarget* p : phase->FindInBlock<WebPatchTarget>()) {
-      auto* c = dynamic_cast<Component*>(p);
-      if (!c || p->alreadyPatched) continue;
-      const Vec3 pos = c->transform().position();
-      if (std::fabs(pos.x - aimed.x) <= 0.4f && std::fabs(pos.y - aimed.y) <= 0.4f)
-        patches.emplace_back(Vec3::Distance(pos, aimed), c);
-    }
-    std::stable_sort(patches.begin(), patches.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (!patches.empty() && patches.front().second->gameObject().activeInHierarchy()) {
-      Component* patch = patches.front().second;
-      LogDebug("Patch redirect");
-      directedTarget = Ref<GameObject>(&patch->gameObject());
-      const Vec3 pos = patch->transform().position();
-      dir = (pos - origin).Normalized();
-      nextHookIsDirected = true;
-      aimed = pos;
-    }
-  }
-
+  bool redirected = gm && !gm->objectsToAutoAim.empty() && AutoAim(*gm, phase, aimed);
+  if (phase && RedirectToPatch(*phase, aimed)) redirected = true;
+  const Vec3 dir = !redirected && Vec3::Distance(origin, aimed) < 0.00001f
+                       ? Vec3::Zero()
+                       : (aimed - origin).Normalized();
   shooter = Ref<ShooterManager>(shooterManager);
   direction = dir;
   desiredPoint = aimed;
   if (dir.SqrLength() > 0) transform().LookAt(aimed);
+}
+
+std::vector<HookingObject*> HookBehaviour::AutoAimCandidates(const GameManager& gm,
+                                                             LevelView* phase) const {
+  const float heightLimit = bossLevel ? kBossAutoAimHeight : kAutoAimHeight;
+  std::vector<HookingObject*> candidates;
+  for (const Ref<InteractiveObject>& ref : gm.objectsToAutoAim) {
+    auto* h = dynamic_cast<HookingObject*>(ref.Get());
+    if (!h || std::find(candidates.begin(), candidates.end(), h) != candidates.end()) continue;
+    if (!h->gameObject().activeInHierarchy() || h->transform().position().y >= heightLimit)
+      continue;
+    if (h->isTemplate || h->ignoreHooks || h->isRearObject) continue;
+    candidates.push_back(h);
+  }
+  if (phase) {
+    const int notPickable = LayerMask::NameToLayer("NotPickableInteractive");
+    for (const Ref<LevelCharacter>& c : phase->levelCharacters) {
+      LevelCharacter* lc = c.Get();
+      HookingObject* h = lc ? lc->GetComponent<HookingObject>() : nullptr;
+      if (!h || h->gameObject().layer() == notPickable || h->ignoreHooks ||
+          !h->gameObject().activeInHierarchy())
+        continue;
+      candidates.push_back(h);
+    }
+  }
+  if (*ignoreCharacters) std::erase_if(candidates, [](HookingObject* h) { return h->isCharacter; });
+  return candidates;
+}
+
+bool HookBehaviour::AutoAim(const GameManager& gm, LevelView* phase, Vec3& aimed) {
+  const std::vector<HookingObject*> candidates = AutoAimCandidates(gm, phase);
+  auto centre = [](HookingObject* h) {
+    Collider* c = h->objCollider.Get();
+    return c ? c->bounds().center : h->transform().position();
+  };
+  std::vector<Vec3> centres;
+  for (HookingObject* h : candidates) centres.push_back(centre(h));
+  const int at = NearestInBox(centres, aimed, g4XMargin, g4YMargin, false);
+  if (at < 0) return false;
+  HookingObject* best = candidates[static_cast<size_t>(at)];
+  aimed = best->isCharacter ? best->transform().position() +
+                                  best->transform().TransformDirection(Vec3::Up()) * kPersonAimLift
+                            : centres[static_cast<size_t>(at)];
+  nextHookIsDirected = true;
+  directedTarget = Ref<GameObject>(&best->gameObject());
+  if (gm.debugAutoAim) LogDebug("Best: {}", best->gameObject().name());
+  return true;
+}
+
+bool HookBehaviour::RedirectToPatch(LevelView& phase, Vec3& aimed) {
+  std::vector<Component*> patches;
+  std::vector<Vec3> places;
+  for (WebPatchTarget* p : phase.FindInBlock<WebPatchTarget>()) {
+    auto* c = dynamic_cast<Component*>(p);
+    if (!c || p->alreadyPatched) continue;
+    patches.push_back(c);
+    places.push_back(c->transform().position());
+  }
+  const int at = NearestInBox(places, aimed, kPatchSnap, kPatchSnap, true);
+  // Only the nearest patch counts; an inactive one redirects nothing.
+  if (at < 0 || !patches[static_cast<size_t>(at)]->gameObject().activeInHierarchy()) return false;
+  Component* patch = patches[static_cast<size_t>(at)];
+  LogDebug("Patch redirect");
+  directedTarget = Ref<GameObject>(&patch->gameObject());
+  nextHookIsDirected = true;
+  aimed = places[static_cast<size_t>(at)];
+  return true;
 }
 
 bool HookBehaviour::IsOutsideMargin(const RaycastHit& hit) const {

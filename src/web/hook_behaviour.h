@@ -143,6 +143,11 @@ class HookBehaviour : public WebHook {
   bool IsStuck() const;
 
  private:
+  // The steps of SetTargetDirection: what auto-aim may pick, the pick, a patch near the
+  // aimed point. The last two move `aimed` and answer whether they did.
+  std::vector<HookingObject*> AutoAimCandidates(const GameManager& gm, LevelView* phase) const;
+  bool AutoAim(const GameManager& gm, LevelView* phase, Vec3& aimed);
+  bool RedirectToPatch(LevelView& phase, Vec3& aimed);
   HookWobbleEffect* wobble() const;
   LineRenderer* line() const;
   void SetLineEnabled(bool on);

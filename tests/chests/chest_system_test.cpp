@@ -233,13 +233,13 @@ TEST_F(ChestTest, BeforeTheResultsTheCloseGoesOnToTheFinalSceneAndResults) {
   ASSERT_TRUE(c);
   PlayToWin();
   ASSERT_TRUE(c->chestsOpened) << "the game manager opens the chests right after the win";
-  EXPECT_EQ(screen->Count("ActivateFinalScene"), 0);
+  EXPECT_FALSE(finalScene->activeSelf());
   Frames(1);
   const int loads = sceneLoads;
   c->ClosePanel();
   EXPECT_FALSE(Active(c->chestScreen));
   ASSERT_TRUE(UntilResults());
-  EXPECT_EQ(screen->Count("ActivateFinalScene"), 1);
+  EXPECT_TRUE(finalScene->activeSelf());
   EXPECT_EQ(sceneLoads, loads);
 }
 

@@ -13,6 +13,32 @@ FirstPassOnlyTest At(std::set<int> indexes) {
   return [indexes](int i) { return indexes.count(i) > 0; };
 }
 
+TEST(LevelMath, PhasesAreLaidOutAlongX) {
+  struct Case {
+    const char* what;
+    std::vector<PhaseSlot> slots;
+    float distance;
+    std::vector<PhasePlace> out;
+  };
+  const PhaseSlot P{false, 0}, C{true, 0};
+  const Case cases[] = {
+      {"no phase", {}, 5, {}},
+      {"ordinary phases 5 apart", {P, P, P}, 5, {{0, 0}, {5, 0}, {10, 0}}},
+      {"a connector first starts at 4", {C, P}, 5, {{4, 0}, {11.75f, 0}}},
+      {"connector after a phase: its distance, then 2.75 + 5",
+       {P, C, P},
+       5,
+       {{0, 0}, {5, 0}, {12.75f, 0}}},
+      {"the connector distance is a setting", {P, C, P}, 8, {{0, 0}, {8, 0}, {15.75f, 0}}},
+      {"a vertical phase lifts the later ones",
+       {P, {false, 8}, P, {false, -3}, P},
+       5,
+       {{0, 0}, {5, 0}, {10, 8}, {15, 8}, {20, 5}}},
+      {"a connector's rise counts for nothing", {{true, 8}, P}, 5, {{4, 0}, {11.75f, 0}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LayOutPhases(c.slots, c.distance), c.out) << c.what;
+}
+
 TEST(LevelMath, LoadingSkipsAfterTheFirstPass) {
   struct Case {
     const char* what;

@@ -1,5 +1,6 @@
 // Where a web flies (auto-aim, patches) and what may stop it on the way.
 #include "platform/physics/physics.h"
+#include "web/aim_box.h"
 #include "web_fixture.h"
 
 namespace sr::testing {
@@ -11,6 +12,28 @@ class FakePatch : public Component, public WebPatchTarget {
   int hits = 0;
   void Patch(const Vec3&, const Color&, Material*) override { ++hits; }
 };
+
+TEST(AimBox, TheNearestPointInsideTheBoxIsPicked) {
+  struct Case {
+    const char* what;
+    std::vector<Vec3> points;
+    bool inclusive;
+    int picked;
+  };
+  // Box: 0.5 either side in x, 0.75 in y, around (0, 1).
+  const Case cases[] = {
+      {"nothing to pick", {}, false, -1},
+      {"the nearer of two inside", {{0.3f, 1, 0}, {0.1f, 1.1f, 0}}, false, 1},
+      {"nearer but outside in x", {{0.52f, 1, 0}, {0.4f, 1.5f, 0}}, false, 1},
+      {"outside in y", {{0, 1.8f, 0}}, false, -1},
+      {"a tie goes to the earlier", {{0.2f, 1, 0}, {-0.2f, 1, 0}}, false, 0},
+      {"on the edge: strict leaves it", {{0.5f, 1, 0}}, false, -1},
+      {"on the edge: inclusive takes it", {{0.5f, 1, 0}}, true, 0},
+      {"depth counts in the distance", {{0.1f, 1, 2}, {0.3f, 1, 0}}, false, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(NearestInBox(c.points, {0, 1, 0}, 0.5f, 0.75f, c.inclusive), c.picked) << c.what;
+}
 
 class AimTest : public WebTest {
  public:

@@ -636,6 +636,8 @@ class Camera : public Component {
   Vec3 ScreenToViewportPoint(const Vec3& p) const { return view().ScreenToViewportPoint(p); }
   Ray ScreenPointToRay(Vec2 p) const { return view().ScreenPointToRay(p); }
 
+  // A live GreyscaleEffect sits on this object.
+  bool hasGreyscaleEffect() const { return greyscaleEffects_ > 0; }
   void SetGreyscale(bool on) { greyscale = on; }
   // The render texture (made on first use; empty without a renderer or target size).
   TextureId targetTexture();
@@ -653,11 +655,21 @@ class Camera : public Component {
   TextureId target_;
   int madeW_ = 0, madeH_ = 0;
   RenderLists* lists_ = nullptr;
+  friend class GreyscaleEffect;
+  int greyscaleEffects_ = 0;  // live GreyscaleEffects on this object
   uint32_t liveSlot_ = UINT32_MAX;
 };
 
 // The greyscale camera effect: while enabled on a camera's object, that camera draws grey.
-class GreyscaleEffect : public Component {};
+// It tells the camera when it comes and goes, so the frame asks nothing.
+class GreyscaleEffect : public Component {
+ public:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  Ref<Camera> camera_;
+};
 
 // An ink line around every mesh of this object and its children (drawn by the GL back end as
 // an inverted hull a few pixels wide): what a player can act on stands out from the scenery.

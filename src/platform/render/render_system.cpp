@@ -35,6 +35,16 @@ void Light::OnDisable() {
   LeaveRenderList(this, &RenderLists::lights);
 }
 
+void GreyscaleEffect::OnEnable() {
+  Camera* c = GetComponent<Camera>();
+  camera_ = c;
+  if (c) ++c->greyscaleEffects_;
+}
+void GreyscaleEffect::OnDisable() {
+  if (Camera* c = camera_.Get()) --c->greyscaleEffects_;
+  camera_.Reset();
+}
+
 Camera* RenderSystem::cachedMain() {
   Camera* c = mainCamera_.Get();
   if (c && c->isActiveAndEnabled()) return c;
@@ -68,8 +78,7 @@ const RenderFrame& RenderSystem::BuildFrame() {
     d.background = c->backgroundColor;
     d.clear = c->clearFlags;
     d.cullingMask = static_cast<uint32_t>(c->cullingMask);
-    auto* effect = c->GetComponent<GreyscaleEffect>();
-    d.greyscale = c->greyscale || (effect && effect->enabled());
+    d.greyscale = c->greyscale || c->hasGreyscaleEffect();
     d.depth = c->depth;
     d.main = c == mainCam;
     if (c->targetWidth > 0 && c->targetHeight > 0) {

@@ -309,18 +309,44 @@ bool SpriteAtlas::Add(const std::string& name, int w, int h, const uint8_t* rgba
     // Source rows go top first; the block's top row is at page y + h - 1 (y up).
     int pageRow = kSize - 1 - (y + h - 1 - row);
     std::copy_n(rgba + size_t(row) * w * 4, size_t(w) * 4,
-                &pixels_[(size_t(pageRow) * kSize + x) * 4]);
+                &Page()[(size_t(pageRow) * kSize + x) * 4]);
   }
   sprites_.push_back({name, InsetUv(x, y, w, h), {float(w), float(h)}, border});
   ++version_;
   return true;
 }
 
-SpriteAtlas::SpriteAtlas() : pixels_(size_t(kSize) * kSize * 4, 0) {
+SpriteAtlas::SpriteAtlas() {
   for (const Recipe& recipe : Recipes()) {
     const int n = recipe.size;
     int penX, penY;
     Place(n, n, &penX, &penY);
+    recipePens_.push_back({penX, penY});
+    sprites_.push_back({recipe.name,
+                        InsetUv(penX, penY, n, n),
+                        {float(n), float(n)},
+                        {recipe.border, recipe.border, recipe.border, recipe.border}});
+  }
+}
+
+std::vector<uint8_t>& SpriteAtlas::Page() const {
+  if (pixels_.empty()) pixels_.assign(size_t(kSize) * kSize * 4, 0);
+  return pixels_;
+}
+
+const std::vector<uint8_t>& SpriteAtlas::pixels() const {
+  if (!recipesDrawn_) DrawRecipes();
+  return pixels_;
+}
+
+void SpriteAtlas::DrawRecipes() const {
+  recipesDrawn_ = true;
+  std::vector<uint8_t>& page = Page();
+  size_t index = 0;
+  for (const Recipe& recipe : Recipes()) {
+    const int n = recipe.size;
+    const int penX = recipePens_[index].x, penY = recipePens_[index].y;
+    ++index;
     std::vector<Layer> layers = recipe.layers();
     const float pixel = 1.0f / float(n);
     for (int y = 0; y < n; ++y)
@@ -350,16 +376,12 @@ SpriteAtlas::SpriteAtlas() : pixels_(size_t(kSize) * kSize * 4, 0) {
         }
         // Rows go top first in the page.
         int row = kSize - 1 - (penY + y);
-        uint8_t* px = &pixels_[(size_t(row) * kSize + penX + x) * 4];
+        uint8_t* px = &page[(size_t(row) * kSize + penX + x) * 4];
         px[0] = static_cast<uint8_t>(std::lround(Clamp01(out.r) * 255));
         px[1] = static_cast<uint8_t>(std::lround(Clamp01(out.g) * 255));
         px[2] = static_cast<uint8_t>(std::lround(Clamp01(out.b) * 255));
         px[3] = static_cast<uint8_t>(std::lround(Clamp01(out.a) * 255));
       }
-    sprites_.push_back({recipe.name,
-                        InsetUv(penX, penY, n, n),
-                        {float(n), float(n)},
-                        {recipe.border, recipe.border, recipe.border, recipe.border}});
   }
 }
 

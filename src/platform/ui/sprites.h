@@ -21,10 +21,12 @@ struct Sprite {
 class SpriteAtlas {
  public:
   static constexpr int kSize = 1024;
-  SpriteAtlas();  // draws every procedural sprite
+  // Places every procedural sprite; their pixels are drawn when first read (a headless run
+  // never reads them).
+  SpriteAtlas();
   const Sprite* Find(std::string_view name) const;
   const std::vector<Sprite>& sprites() const { return sprites_; }
-  const std::vector<uint8_t>& pixels() const { return pixels_; }  // top row first
+  const std::vector<uint8_t>& pixels() const;  // top row first
   // Adds a picture (RGBA, top row first) under a name; false (logged) when the page is full
   // or the name is taken. `version` changes with every addition.
   bool Add(const std::string& name, int width, int height, const uint8_t* rgba, Vec4 border = {});
@@ -33,8 +35,15 @@ class SpriteAtlas {
  private:
   // Reserves room for a width x height block; false when the page is full.
   bool Place(int width, int height, int* x, int* y);
+  std::vector<uint8_t>& Page() const;  // the page, made (cleared) on first use
+  void DrawRecipes() const;
+  struct Pen {
+    int x = 0, y = 0;
+  };
   std::vector<Sprite> sprites_;
-  std::vector<uint8_t> pixels_;
+  std::vector<Pen> recipePens_;  // where each procedural sprite goes, in recipe order
+  mutable std::vector<uint8_t> pixels_;
+  mutable bool recipesDrawn_ = false;
   int penX_ = 2, penY_ = 2, rowH_ = 0;
   uint32_t version_ = 1;
 };
