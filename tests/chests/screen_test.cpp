@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "chests/chests.h"
+#include "data/data.h"
 #include "flow/flow.h"
 #include "game/game.h"
 #include "game_run.h"
@@ -63,17 +64,33 @@ class ChestScreens : public ::testing::Test {
     const Rect r = o.GetComponent<RectTransform>()->ScreenBounds();
     return {r.x + r.width / 2, r.y + r.height / 2};
   }
-  // Every text shown under `root` fits the rect it was drawn in.
+  // In every language of the text table, every text shown under `root` fits the rect it was
+  // drawn in.
   void ExpectTextsFit(GameObject& root) {
-    std::vector<Text*> texts;
-    root.GetComponentsInChildren(texts);
-    int checked = 0;
-    for (Text* t : texts) {
-      if (t->text.empty() || t->transform().localScale().x <= 0) continue;
-      ++checked;
-      EXPECT_EQ(t->FitProblem(), "") << t->gameObject().Path() << " \"" << t->text << "\"";
+    DbManager* db = DbManager::get();
+    ASSERT_TRUE(db);
+    for (const char* lang : {"es", "en", "zhs", "fr", "de", "ja", "pt", "ru", "it", "cat", "zhh"}) {
+      db->userSettings().SetLanguage(lang);
+      std::vector<AutoLocalizedText*> labels;
+      FindObjectsOfType(labels, true);
+      for (AutoLocalizedText* l : labels) l->Refresh(*db);
+      Frames(2);
+      std::vector<Text*> texts;
+      root.GetComponentsInChildren(texts);
+      int checked = 0;
+      for (Text* t : texts) {
+        if (t->text.empty() || t->transform().localScale().x <= 0) continue;
+        ++checked;
+        EXPECT_EQ(t->FitProblem(), "")
+            << "[" << lang << "] " << t->gameObject().Path() << " \"" << t->text << "\"";
+      }
+      EXPECT_GT(checked, 0);
     }
-    EXPECT_GT(checked, 0);
+    db->userSettings().SetLanguage("en");
+    std::vector<AutoLocalizedText*> labels;
+    FindObjectsOfType(labels, true);
+    for (AutoLocalizedText* l : labels) l->Refresh(*db);
+    Frames(2);
   }
 
   test::ScratchDir dir;
