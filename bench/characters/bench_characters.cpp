@@ -15,32 +15,24 @@
 #include "platform/sdk/sdk.h"
 #include "platform/sdk_fakes/sdk_fakes.h"
 #include "platform/tween/tween.h"
+#include "tests/flow/flow_world.h"
 
 namespace sr {
 namespace {
 
 void Wandering(benchmark::State& state) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("sr_bench_characters_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  const auto assets = dir / "assets";
+  testing::FlowWorld world("sr_bench_characters");
+  const auto assets = world.dir / "assets";
   std::filesystem::create_directories(assets / "templates" / "phases");
   std::filesystem::copy(std::filesystem::path(SR_ASSET_DIR) / "templates" / "people",
                         assets / "templates" / "people", std::filesystem::copy_options::recursive);
   std::ofstream(assets / "templates" / "phases" / "Phase_Chars.json")
       << R"({"name": "Phase_Chars", "active": false, "components": [{"type": "LevelView"}]})";
   {
-    Prefs prefs(dir / "prefs.json");
-    Prefs::SetRun(&prefs);
-    DbManager db(std::make_shared<CustomSQLManager>(dir / "cache.tmp",
-                                                    CustomSQLManager::ShippedDatabasePath()),
-                 &prefs);
-    FakeServices fakes = CreateFakeServices();
-    SetActiveServices(fakes.services.get());
-    EngineConfig config;
-    config.assetDir = assets;
-    Engine engine(config);
-    DbManager::shared = &db;
+    world.OpenWorld(assets);
+    Prefs& prefs = *world.prefs;
+    DbManager& db = *world.db;
+    Engine& engine = *world.engine;
     ComponentRegistry& r = engine.registry();
     RegisterPhysicsComponents(r);
     RegisterRenderComponents(r);
@@ -49,7 +41,6 @@ void Wandering(benchmark::State& state) {
     RegisterObjectsComponents(r);
     RegisterEconomyComponents(r);
     RegisterCharactersComponents(r);
-    AddTweenSystem(engine);
     engine.SetBuildList(
         {{"Startup", "", [] {}}, {"Game", "", [] {
                                     GameObject& cam = CreateGameObject("Main Camera");
@@ -127,11 +118,8 @@ void Wandering(benchmark::State& state) {
     state.counters["idle"] = static_cast<double>(idle);
     state.counters["people"] = static_cast<double>(all.size());
     state.counters["moving"] = static_cast<double>(walking);
-    DbManager::shared = nullptr;
-    SetActiveServices(nullptr);
-    Prefs::SetRun(nullptr);
+    world.CloseWorld();
   }
-  std::filesystem::remove_all(dir);
 }
 // 1: a packed crowd wanders with its casts; 2: the same with every cast made (none left
 // out as pointless); 3: people half a metre apart; 0: the packed bodies and figures with the

@@ -14,6 +14,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/sdk.h"
 #include "platform/sdk_fakes/sdk_fakes.h"
+#include "tests/flow/flow_world.h"
 
 namespace sr {
 namespace {
@@ -91,23 +92,16 @@ class BenchObject : public InteractiveObject {
 // blocks from a level row of the shipped database.
 void BM_FlowOnlyLoadWithFiveFixturePhases(benchmark::State& state) {
   SetLogPrintLevel(LogLevel::Error);
-  const auto dir = BenchDir("sr_flow_bench");
-  Prefs prefs(dir / "prefs.json");
-  Prefs::SetRun(&prefs);
-  DbManager db(std::make_shared<CustomSQLManager>(dir / "cache.tmp",
-                                                  CustomSQLManager::ShippedDatabasePath()),
-               &prefs);
+  testing::FlowWorld world("sr_flow_bench");
+  world.OpenWorld(SR_FLOW_FIXTURES, false);
+  Prefs& prefs = *world.prefs;
+  DbManager& db = *world.db;
+  Engine& engine = *world.engine;
   // The first shipped row made of the fixture blocks.
   std::vector<Level> rows;
   for (auto& [id, level] : db.levels()) rows.push_back(level);
   rows.front().composition = "1,2,3,4,5";
   db.ReplaceLevels(rows);
-  FakeServices fakes = CreateFakeServices();
-  SetActiveServices(fakes.services.get());
-  EngineConfig config;
-  config.assetDir = SR_FLOW_FIXTURES;
-  Engine engine(config);
-  DbManager::shared = &db;
   LayerMask::SetLayerName(8, "CharacterObjective");
   RegisterFlowComponents(engine.registry());
   engine.registry().Register<BenchObject>("FakeObject");
@@ -125,10 +119,7 @@ void BM_FlowOnlyLoadWithFiveFixturePhases(benchmark::State& state) {
     benchmark::DoNotOptimize(GameManager::get()->numOfPhases);
   }
   state.counters["phases"] = GameManager::get()->numOfPhases;
-  DbManager::shared = nullptr;
-  SetActiveServices(nullptr);
-  Prefs::SetRun(nullptr);
-  std::filesystem::remove_all(dir);
+  world.CloseWorld();
 }
 BENCHMARK(BM_FlowOnlyLoadWithFiveFixturePhases)->Unit(benchmark::kMillisecond);
 

@@ -16,44 +16,24 @@
 #include "platform/sdk/sdk.h"
 #include "platform/sdk_fakes/sdk_fakes.h"
 #include "platform/tween/tween.h"
+#include "tests/flow/flow_world.h"
 
 namespace sr {
 namespace {
 
-struct Scene {
-  std::filesystem::path dir;
-  std::unique_ptr<Prefs> prefs;
-  std::unique_ptr<DbManager> db;
-  FakeServices fakes;
-  std::unique_ptr<Engine> engine;
+struct Scene : testing::FlowWorld {
   GameManager* gm = nullptr;
   CurrencyManager* currency = nullptr;
 
-  explicit Scene(int objects) {
+  explicit Scene(int objects) : FlowWorld("sr_objects_bench") {
     SetLogPrintLevel(LogLevel::Error);
-    dir =
-        std::filesystem::temp_directory_path() / ("sr_objects_bench_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    prefs = std::make_unique<Prefs>(dir / "prefs.json");
-    Prefs::SetRun(prefs.get());
-    db =
-        std::make_unique<DbManager>(std::make_shared<CustomSQLManager>(
-                                        dir / "cache.tmp", CustomSQLManager::ShippedDatabasePath()),
-                                    prefs.get());
+    OpenWorld(SR_OBJECTS_FIXTURES);
     std::vector<Level> levels(1);
     levels[0].composition = "Obj";
     levels[0].type = "normal";
     levels[0].isNightLevel = "0";
     db->ReplaceLevels(levels);
     prefs->SetString(LevelIndexPatchedKeyName(DbManager::ApplicationVersion()), "Yes");
-    fakes = CreateFakeServices();
-    SetActiveServices(fakes.services.get());
-    EngineConfig config;
-    config.assetDir = SR_OBJECTS_FIXTURES;
-    engine = std::make_unique<Engine>(config);
-    AddTweenSystem(*engine);
-    DbManager::shared = db.get();
     RegisterFlowComponents(engine->registry());
     RegisterObjectsComponents(engine->registry());
     RegisterEconomyComponents(engine->registry());
@@ -83,15 +63,7 @@ struct Scene {
     }
     engine->StepFrames(10);
   }
-  ~Scene() {
-    engine.reset();
-    DbManager::shared = nullptr;
-    SetActiveServices(nullptr);
-    Prefs::SetRun(nullptr);
-    db.reset();
-    prefs.reset();
-    std::filesystem::remove_all(dir);
-  }
+  ~Scene() { CloseWorld(); }
 };
 
 void BM_HookableObjectsFrame(benchmark::State& state) {

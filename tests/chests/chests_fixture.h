@@ -3,9 +3,9 @@
 #pragma once
 
 #include "chests/chests.h"
-#include "results_fixture.h"
 #include "screens/screens.h"
 #include "shop/shop.h"
+#include "tests/results/results_fixture.h"
 
 namespace sr::testing {
 

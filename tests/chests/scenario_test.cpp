@@ -6,8 +6,8 @@
 #include "chests/chests.h"
 #include "data/settings_keys.h"
 #include "flow/flow.h"
-#include "game_run.h"
 #include "shop/shop.h"
+#include "tests/scenario/game_run.h"
 
 namespace sr {
 namespace {

@@ -1,6 +1,6 @@
 // The coin counter (render side: the physics and render headers do not share a file).
-#include "objects_fixture.h"
 #include "platform/render/render.h"
+#include "tests/objects/objects_fixture.h"
 
 namespace sr::testing {
 namespace {

@@ -1,8 +1,8 @@
 // The balance, coin bursts and loose coins.
 #include "data/settings_keys.h"
-#include "objects_fixture.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
+#include "tests/objects/objects_fixture.h"
 
 namespace sr::testing {
 namespace {

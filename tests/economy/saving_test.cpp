@@ -3,7 +3,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include "objects_fixture.h"
+#include "tests/objects/objects_fixture.h"
 
 namespace sr::testing {
 namespace {

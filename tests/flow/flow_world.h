@@ -1,7 +1,7 @@
 // What a game-flow test runs in: a scratch save folder, the run's preferences, a working copy
 // of the shipped database (the game manager's), fake services, and an engine with tweens that
-// reads its templates from a fixture folder. The flow, objects, services and characters
-// fixtures share it.
+// reads its templates from a fixture folder. Every fixture of the game's folders plays in one
+// (the library sr_test_world).
 #pragma once
 
 #include <filesystem>
@@ -25,14 +25,16 @@ class FlowWorld {
   explicit FlowWorld(std::string_view prefix) : dir(prefix) {}
 
   // With `tweens` false the engine gets no tween system (the characters scene runs without).
-  void OpenWorld(const std::filesystem::path& assetDir, bool tweens = true) {
+  // With `services` those are the run's, else the fakes (made in either case).
+  void OpenWorld(const std::filesystem::path& assetDir, bool tweens = true,
+                 Services* services = nullptr) {
     prefs = std::make_unique<Prefs>(dir / "prefs.json");
     Prefs::SetRun(prefs.get());
     CheckDevice::ResetForTests();
     CheckDevice::osDescription = [] { return std::string("Linux"); };
     db = MakeDb();
     fakes = CreateFakeServices();
-    SetActiveServices(fakes.services.get());
+    SetActiveServices(services ? services : fakes.services.get());
     EngineConfig config;
     config.assetDir = assetDir;
     engine = std::make_unique<Engine>(config);

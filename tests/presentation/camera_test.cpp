@@ -1,5 +1,5 @@
 // The follow camera inside the real match flow.
-#include "../screens/game_fixture.h"
+#include "tests/screens/game_fixture.h"
 
 namespace sr::testing {
 namespace {

@@ -1,7 +1,7 @@
 // Sound board, effects pool, coin claims and the blob shadow.
-#include "../screens/game_fixture.h"
 #include "data/settings_keys.h"
 #include "platform/physics/physics.h"
+#include "tests/screens/game_fixture.h"
 
 namespace sr::testing {
 namespace {

@@ -5,49 +5,28 @@
 
 namespace sr::testing {
 
-std::unique_ptr<DbManager> ResultsTest::MakeDb() {
-  return std::make_unique<DbManager>(
-      std::make_shared<CustomSQLManager>(dir / "cache.tmp",
-                                         CustomSQLManager::ShippedDatabasePath()),
-      prefs.get());
-}
-
 void ResultsTest::SetUp() {
-  dir = std::filesystem::temp_directory_path() /
-        ("sr_results_" + std::to_string(::getpid()) + "_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  fs::SetSaveDir(dir);
-  prefs = std::make_unique<Prefs>(dir / "prefs.json");
-  Prefs::SetRun(prefs.get());
-  CheckDevice::ResetForTests();
-  CheckDevice::osDescription = [] { return std::string("Linux"); };
-  db = MakeDb();
+  fs::SetSaveDir(dir.dir());
   if (localServices) {
     ServicesOptions options;
     options.headless = true;
     options.adPolicy = adPolicy;
     options.adFirstLoadDelay = 0.5;
     local = CreateLocalServices(options);
+  }
+  OpenWorld(SR_RESULTS_FIXTURES, true, local.get());
+  if (local) {
     services = local.get();
   } else {
-    fakes = CreateFakeServices();
     fakes.ads->SetAvailable(true);
     services = fakes.services.get();
   }
-  SetActiveServices(services);
-  EngineConfig config;
-  config.assetDir = SR_RESULTS_FIXTURES;
-  engine = std::make_unique<Engine>(config);
-  AddTweenSystem(*engine);
   renderer = MakeRenderer();
   ASSERT_TRUE(renderer);
   engine->AddSystem<InputSystem>(input);
   engine->AddSystem<UiSystem>(renderer.get(), &input);
   engine->AddSystem<ServicesSystem>(*services, &input);
   engine->AddSystem<RenderSystem>(renderer.get());
-  DbManager::shared = db.get();
   ComponentRegistry& r = engine->registry();
   RegisterFlowComponents(r);
   RegisterDataComponents(r);
@@ -89,13 +68,9 @@ void ResultsTest::SetUp() {
 void ResultsTest::TearDown() {
   engine.reset();
   renderer.reset();
-  DbManager::shared = nullptr;
   SetActiveServices(nullptr);
   local.reset();
-  Prefs::SetRun(nullptr);
-  db.reset();
-  prefs.reset();
-  std::filesystem::remove_all(dir);
+  CloseWorld();
 }
 
 void ResultsTest::SetCoins(int amount) {

@@ -1,6 +1,6 @@
 // A game scene built in code around the real GameManager with the shipped final scene and
 // win panel, a stand-in for the main screen (it shows the win panel on ShowResults), fake or
-// local services and a temporary save folder.
+// local services, in a FlowWorld.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,6 +27,7 @@
 #include "presentation/presentation.h"
 #include "results/results.h"
 #include "services/services.h"
+#include "tests/flow/flow_world.h"
 
 namespace sr::testing {
 
@@ -49,8 +50,9 @@ class FakeMainScreen : public Component, public ScreenListener, public RewardLis
   void OpenChestPanel() override { calls.push_back("OpenChestPanel"); }
 };
 
-class ResultsTest : public ::testing::Test {
+class ResultsTest : public ::testing::Test, public FlowWorld {
  public:
+  ResultsTest() : FlowWorld("sr_results") {}
   // ---- set before SetUp (in the test's constructor) or before LoadGame
   bool localServices = false;  // the local services with adPolicy, else the fakes
   AdPolicy adPolicy = AdPolicy::Watch;
@@ -71,7 +73,6 @@ class ResultsTest : public ::testing::Test {
   bool UntilResults(int frames = 600);
   void Frames(int n) { engine->StepFrames(n); }
   void Seconds(float s) { engine->StepFrames(static_cast<int>(s * 60.0f + 0.5f)); }
-  std::unique_ptr<DbManager> MakeDb();
   int StoredCoins() { return MakeDb()->coins().amount; }
   void SetCoins(int amount);
   void Remote(const RemoteKey& key, const std::string& value) { db->SetRemoteSetting(key, value); }
@@ -94,13 +95,8 @@ class ResultsTest : public ::testing::Test {
     return o ? o->GetComponent<T>() : nullptr;
   }
 
-  std::filesystem::path dir;
-  std::unique_ptr<Prefs> prefs;
-  std::unique_ptr<DbManager> db;
-  FakeServices fakes;
   std::unique_ptr<Services> local;
   Services* services = nullptr;
-  std::unique_ptr<Engine> engine;
   std::unique_ptr<Renderer> renderer;
   Input input;
   VardoAdsManager* ads = nullptr;

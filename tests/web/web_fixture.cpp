@@ -69,10 +69,6 @@ void SetCollidersEnabled(GameObject& o, bool on) {
 }
 
 void WebTest::SetUp() {
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  dir = std::filesystem::temp_directory_path() /
-        ("sr_web_" + std::to_string(::getpid()) + "_" + (info ? info->name() : "bench"));
-  std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "assets" / "templates");
   // The real web packs beside the fixture phases.
   const auto copy = std::filesystem::copy_options::recursive;
@@ -80,23 +76,10 @@ void WebTest::SetUp() {
                         dir / "assets" / "templates" / "webpacks", copy);
   std::filesystem::copy(std::filesystem::path(SR_WEB_FIXTURES) / "phases",
                         dir / "assets" / "templates" / "phases", copy);
-  prefs = std::make_unique<Prefs>(dir / "prefs.json");
-  Prefs::SetRun(prefs.get());
-  CheckDevice::ResetForTests();
-  CheckDevice::osDescription = [] { return std::string("Linux"); };
-  db = std::make_unique<DbManager>(std::make_shared<CustomSQLManager>(
-                                       dir / "cache.tmp", CustomSQLManager::ShippedDatabasePath()),
-                                   prefs.get());
-  fakes = CreateFakeServices();
-  SetActiveServices(fakes.services.get());
-  EngineConfig config;
-  config.assetDir = (dir / "assets").string();
-  engine = std::make_unique<Engine>(config);
+  OpenWorld(dir / "assets");
   engine->AddSystem<InputSystem>(input);
   PhysicsSystem::Of(*engine);
   Physics::SetGravity({0, -2, 0});  // the game's own gravity
-  AddTweenSystem(*engine);
-  DbManager::shared = db.get();
   const char* layers[] = {"Pickable",
                           "NotPickableInteractive",
                           "PickableNotObjective",
@@ -113,13 +96,7 @@ void WebTest::SetUp() {
 }
 
 void WebTest::TearDown() {
-  engine.reset();
-  DbManager::shared = nullptr;
-  SetActiveServices(nullptr);
-  Prefs::SetRun(nullptr);
-  db.reset();
-  prefs.reset();
-  std::filesystem::remove_all(dir);
+  CloseWorld();
 }
 
 void WebTest::Levels(std::vector<std::string> compositions) {

@@ -21,6 +21,7 @@
 #include "platform/sdk/sdk.h"
 #include "platform/sdk_fakes/sdk_fakes.h"
 #include "platform/tween/tween.h"
+#include "tests/flow/flow_world.h"
 #include "web/web.h"
 
 namespace sr::testing {
@@ -92,8 +93,9 @@ Vec2 ScreenSize();
 Vec2 ToScreen(Vec3 world);
 Vec3 ToWorld(Vec2 screen);
 
-class WebTest : public ::testing::Test {
+class WebTest : public ::testing::Test, public FlowWorld {
  public:
+  WebTest() : FlowWorld("sr_web") {}
   void SetUp() override;
   void TearDown() override;
   virtual void BuildGameScene();
@@ -131,12 +133,7 @@ class WebTest : public ::testing::Test {
   }
   Vec2 Top(float xFraction) { return {ScreenSize().x * xFraction, ScreenSize().y}; }
 
-  std::filesystem::path dir;
-  std::unique_ptr<Prefs> prefs;
-  std::unique_ptr<DbManager> db;
-  FakeServices fakes;
   Input input;
-  std::unique_ptr<Engine> engine;
   GameManager* gm = nullptr;
   ShooterManager* shooter = nullptr;
   FakeWebListener* listener = nullptr;
