@@ -207,7 +207,7 @@ struct OutlineProgram {
   GLint mvp, viewport, width, color, grey;
 };
 
-constexpr int kShadowMapSize = 1024;
+constexpr int kShadowMapSize = 768;
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -491,6 +491,12 @@ class GLBackend final : public RenderBackend {
     for (const CameraDraw& c : frame.cameras)
       if (c.main && !c.target) main = &c;
     if (!main) return;
+    // Every other frame: the fit and the map stay together, so the lookups stay right while the
+    // camera travels; only moving casters' shadows are a frame late.
+    if (shadowValid_ && frameNo_ % 2 == 1) {
+      shadowOn_ = true;
+      return;
+    }
     shadow_ = FitShadowMap(main->view, frame.light.direction, kShadowMapSize);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
@@ -520,7 +526,7 @@ class GLBackend final : public RenderBackend {
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    shadowOn_ = true;
+    shadowOn_ = shadowValid_ = true;
   }
 
   bool InShadowBox(const Bounds& b) const {
@@ -572,8 +578,10 @@ class GLBackend final : public RenderBackend {
   }
 
   // Outlines go after the opaque meshes: the hull's far side shows only around the silhouette.
+  // Ink against a day sky; against a night sky the same line turns into a pale, moonlit rim of
+  // its hue, so it still separates what can be caught from the dark behind it.
   void DrawOutlines(const std::vector<const MeshDraw*>& outlined, const Mat4& vp, int vw, int vh,
-                    bool grey) {
+                    bool grey, Color sky) {
     if (outlined.empty()) return;
     glUseProgram(outline_.id);
     glUniform2f(outline_.viewport, static_cast<float>(vw), static_cast<float>(vh));
@@ -582,6 +590,7 @@ class GLBackend final : public RenderBackend {
     glDepthMask(GL_TRUE);
     glCullFace(GL_FRONT);
     const float pxScale = static_cast<float>(vw) / 540.0f;
+    const bool night = 0.299f * sky.r + 0.587f * sky.g + 0.114f * sky.b < 0.25f;
     for (const MeshDraw* d : outlined) {
       GpuMesh* g = Upload(*d->mesh);
       if (!g->count) continue;
@@ -591,6 +600,7 @@ class GLBackend final : public RenderBackend {
       glUniformMatrix4fv(outline_.mvp, 1, GL_FALSE, &mvp.m[0][0]);
       glUniform1f(outline_.width, d->outlineWidth * pxScale);
       Color c = d->outline;
+      if (night) c = {0.55f + c.r * 0.9f, 0.6f + c.g * 0.6f, 0.78f + c.b * 0.3f, 1};
       glUniform4f(outline_.color, c.r, c.g, c.b, 1);
       glBindVertexArray(g->vao);
       glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
@@ -772,7 +782,7 @@ class GLBackend final : public RenderBackend {
       DrawMesh(d, vp);
       if (d.outline.a > 0 && d.outlineWidth > 0 && !Tiny(world)) outlined_.push_back(&d);
     }
-    DrawOutlines(outlined_, vp, vw, vh, cam.greyscale);
+    DrawOutlines(outlined_, vp, vw, vh, cam.greyscale, cam.background);
     std::stable_sort(transparent_.begin(), transparent_.end(), [](const auto& a, const auto& b) {
       if (a.first->material->renderQueue != b.first->material->renderQueue)
         return a.first->material->renderQueue < b.first->material->renderQueue;
@@ -898,7 +908,7 @@ class GLBackend final : public RenderBackend {
   GLint depthMvp_ = -1;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   ShadowFit shadow_;
-  bool shadowOn_ = false;
+  bool shadowOn_ = false, shadowValid_ = false;
   std::vector<const MeshDraw*> outlined_;
   GLuint ui_ = 0;
   GLint uiScreen_ = -1, uiTex_ = -1, uiFlip_ = -1;
