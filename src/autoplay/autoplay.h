@@ -142,7 +142,14 @@ class AutoplayBot {
   double markerRestSince_ = 0;
   int taps_ = 0;
   std::optional<PersonLike> person_;
-  std::mt19937_64 finger_;  // the person's own draws, apart from the game's generator
+  std::mt19937_64 finger_;   // the person's own draws, apart from the game's generator
+  int64_t nextFreeTap_ = 0;  // a person's next touch at their rate (earlier: a quick one)
+  static constexpr int kFollowUpFrames = 8;
+  // The last touch was at a thing at rest (not a person) that needs more webs than one: a
+  // person taps it again at once, as one web alone would slip.
+  bool followUpDue_ = false;
+  uint64_t followUpOf_ = 0;
+  static constexpr float kRestPixelsPerSecond = 30;
   std::unordered_map<uint64_t, int64_t> firstSeen_;  // frame each thing was first catchable
   // The last button pressed, until it is gone or found dead.
   uint64_t pressedSerial_ = 0;

@@ -17,6 +17,8 @@ void AutoplayBot::Tap(Vec2 p) {
   input_.ScheduleTap(input_.frameCount() + 1, p, 1);
   lastTapFrame_ = input_.frameCount();
   ++taps_;
+  // Every touch spends its share of the rate, a quick one too.
+  nextFreeTap_ = std::max(nextFreeTap_, lastTapFrame_) + framesBetweenTaps;
 }
 
 void AutoplayBot::BehaveLikeAPerson(uint64_t seed, PersonLike limits) {
@@ -186,8 +188,14 @@ void AutoplayBot::Observe() {
   const int64_t frame = input_.frameCount();
   const double now = Time::RealTime();
   CheckPressed(now);
-  if (frame - lastTapFrame_ < framesBetweenTaps) return;
-  if (PressButton(now, buttons, true)) {
+  // A person touches at their rate, but follows a web on a thing at rest (a crate on the
+  // ground) that one web cannot lift with a quick second touch (the next one comes that much
+  // later).
+  if (frame - lastTapFrame_ < (followUpDue_ ? kFollowUpFrames : framesBetweenTaps)) return;
+  // Only one quick touch ahead of the rate at a time.
+  const bool followUpOnly = person_ && frame < nextFreeTap_;
+  if (followUpOnly && nextFreeTap_ - frame > framesBetweenTaps) return;
+  if (!followUpOnly && PressButton(now, buttons, true)) {
     lastScreenButton_ = now;
     return;
   }
@@ -242,6 +250,7 @@ void AutoplayBot::Observe() {
   FindObjectsOfType(objects);
   HookingObject* best = nullptr;
   Vec2 bestAim;
+  bool bestAtRest = false;
   float bestScore = 1e9f;
   for (HookingObject* o : objects) {
     if (!o->objectActivated || o->isSaved || o->ignoreHooks || o->isTemplate) continue;
@@ -250,7 +259,14 @@ void AutoplayBot::Observe() {
     if (sp.z <= 0) continue;
     const Vec2 p{sp.x, sp.y};
     Seen& s = seen_[o->serial()];
-    if (s.frame >= 0 && frame - s.frame <= 3) {
+    // How fast it moves on screen since it was last looked at (at rest: a follow-up).
+    const float speed = s.frame >= 0 && frame > s.frame ? Vec2::Distance(p, s.screen) * 60.0f /
+                                                              static_cast<float>(frame - s.frame)
+                                                        : 1e9f;
+    // A person follows a falling thing with the eye between touches: it is led by what it
+    // did since it was last looked at.
+    const int64_t span = 3;
+    if (s.frame >= 0 && frame - s.frame <= span) {
       const float dt = static_cast<float>(frame - s.frame) / 60.0f;
       if (dt > 0) s.velocity = (p - s.screen) * (1.0f / dt);
     } else {
@@ -269,7 +285,9 @@ void AutoplayBot::Observe() {
                                     [&](double t) { return now - t > webGraceSeconds; }),
                      s.websSent.end());
     const int needed = (o->objectWeight - 10 * hooks + 9) / 10;
-    if (needed - static_cast<int>(s.websSent.size()) <= 0) continue;
+    // A follow-up does not wait for the web just thrown to land.
+    if (needed - static_cast<int>(s.websSent.size()) + (followUpOnly ? 1 : 0) <= 0) continue;
+    if (followUpOnly && (o->serial() != followUpOf_ || speed > kRestPixelsPerSecond)) continue;
     // Lead by the web's flight from the top edge (a player learns how fast webs fly).
     const float flight = leadSeconds + std::max(0.0f, h - p.y) / webPixelsPerSecond;
     const Vec2 aim = p + s.velocity * flight;
@@ -284,9 +302,12 @@ void AutoplayBot::Observe() {
       bestScore = score;
       best = o;
       bestAim = aim;
+      bestAtRest = !person && !o->isScenarioObject && speed <= kRestPixelsPerSecond;
     }
   }
+  followUpDue_ = false;
   if (!best) {
+    if (followUpOnly) return;
     // Nothing to catch: web the drones, close the open holes a player sees (the lowest
     // first), then try each web switch once.
     if (const auto drone = DroneToShoot(*cam, w, h, frame, now)) {
@@ -306,6 +327,8 @@ void AutoplayBot::Observe() {
            best->transform().position().y, best->activeHooks.size(), best->supportedWeight);
   seen_[best->serial()].websSent.push_back(now);
   Tap(Aim(bestAim, w));
+  followUpDue_ = person_ && bestAtRest && !followUpOnly;
+  followUpOf_ = best->serial();
 }
 
 }  // namespace sr

@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
   bool play = true;
   stdfs::path assets = SR_ASSET_DIR;
   std::string worker, doc, pending;
+  bool verbose = false;
   int seeds = 10, personLevels = 1 << 30;
   int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
   CLI::App app{"Checks every scene, template and database reference, then plays every level.",
@@ -172,11 +173,12 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   app.add_option("--levels-doc", doc, "write the table of levels as markdown")->type_name("FILE");
   app.add_option("--worker", worker, "play one share of the levels (used by the checker itself)")
-      ->type_name("SPEC");
+      ->type_name("I:S:P,...");
+  app.add_flag("--verbose", verbose, "with --worker: the game's debug lines and the bot's taps");
   CLI11_PARSE(app, argc, argv);
   if (!pending.empty())
     for (const std::string& p : sr::Split(pending, ',')) r.pending.insert(p);
-  if (!worker.empty()) return RunWorker(worker, assets);
+  if (!worker.empty()) return RunWorker(worker, assets, verbose);
   sr::SetLogPrintLevel(sr::LogLevel::Error);
   const stdfs::path save =
       stdfs::temp_directory_path() / ("sr_checker_" + std::to_string(::getpid()));

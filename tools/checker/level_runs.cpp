@@ -82,8 +82,8 @@ Job ParseJob(const std::string& s) {
 }
 }  // namespace
 
-int RunWorker(const std::string& spec, const stdfs::path& assets) {
-  sr::SetLogPrintLevel(sr::LogLevel::Error);
+int RunWorker(const std::string& spec, const stdfs::path& assets, bool verbose) {
+  sr::SetLogPrintLevel(verbose ? sr::LogLevel::Debug : sr::LogLevel::Error);
   for (const std::string& item : sr::Split(spec, ',')) {
     const Outcome o = PlayLevel(ParseJob(item), assets);
     const sr::LevelResult& l = o.result;

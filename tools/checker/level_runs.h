@@ -31,7 +31,7 @@ std::vector<Outcome> PlayInParallel(const std::vector<Job>& jobs, int workers,
                                     const std::filesystem::path& assets, const std::string& self);
 
 // A worker's side: plays the jobs of `spec` (from PlayInParallel) and prints one line each.
-int RunWorker(const std::string& spec, const std::filesystem::path& assets);
+int RunWorker(const std::string& spec, const std::filesystem::path& assets, bool verbose = false);
 
 struct LevelRow {
   sr::Level level;
