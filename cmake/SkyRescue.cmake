@@ -46,7 +46,8 @@ function(sr_test name)
   target_link_libraries(test_${name} PRIVATE sr_options ${T_DEPS} sr_sdk_fakes GTest::gtest GTest::gtest_main
     GTest::gmock)
   # An empty LABELS value would vanish from the list and turn TIMEOUT into a label.
-  set(props TIMEOUT 300)
+  # A fresh save speaks the system's language: tests speak English on every machine.
+  set(props TIMEOUT 300 ENVIRONMENT "LC_ALL=C.UTF-8")
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
@@ -83,5 +84,5 @@ function(sr_screen_test name)
   endif()
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "screen;${T_LABELS}" TIMEOUT 300
-      ENVIRONMENT "SR_SCREENSHOT_DIR=${CMAKE_CURRENT_BINARY_DIR}")
+      ENVIRONMENT "SR_SCREENSHOT_DIR=${CMAKE_CURRENT_BINARY_DIR};LC_ALL=C.UTF-8")
 endfunction()

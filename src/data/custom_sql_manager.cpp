@@ -1,4 +1,5 @@
 #include "data/custom_sql_manager.h"
+#include "data/system_language.h"
 
 #include <chrono>
 #include <cstring>
@@ -219,6 +220,7 @@ CustomSQLManager::Attempt CustomSQLManager::TryOpen() {
 }
 
 bool CustomSQLManager::OpenWorking() {
+  bool fresh = false;
   recovered_ = false;
   openProblem_.clear();
   std::error_code ec;
@@ -229,6 +231,7 @@ bool CustomSQLManager::OpenWorking() {
       openProblem_ = "cannot be created from the shipped database";
       return false;
     }
+    fresh = true;
   }
   for (size_t attempt = 0;; ++attempt) {
     Attempt a = TryOpen();
@@ -252,8 +255,20 @@ bool CustomSQLManager::OpenWorking() {
         working_.string(), openProblem_);
     return false;
   }
+  if (fresh) TakeSystemLanguage();
   CarryOverPending();
   return true;
+}
+
+void CustomSQLManager::TakeSystemLanguage() {
+  const std::string locale = SystemLocale();
+  const std::string code = LanguageOfLocale(locale);
+  SqlStatement& update = db_.Prepare("UPDATE UserSettings SET language = ?");
+  if (!update) return;
+  update.Bind(1, code);
+  update.Step();
+  update.Reset();
+  LogInfo("First start: the game speaks \"{}\" (system locale \"{}\")", code, locale);
 }
 
 bool CustomSQLManager::RecoverDamaged(const std::string& problem) {
@@ -278,6 +293,7 @@ void CustomSQLManager::Recover(const std::string& problem) {
   db_.Execute("PRAGMA journal_mode=WAL");
   db_.Execute("PRAGMA synchronous=NORMAL");
   recovered_ = true;
+  TakeSystemLanguage();
   CarryOverPending();
 }
 

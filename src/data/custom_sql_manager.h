@@ -124,6 +124,8 @@ class CustomSQLManager : public std::enable_shared_from_this<CustomSQLManager> {
   bool OpenWorking();
   Attempt TryOpen();
   bool CopyShipped();
+  // A first start speaks the system's language; later choices stand.
+  void TakeSystemLanguage();
   void Recover(const std::string& problem);
   void CarryOverPending();
   std::filesystem::path PendingPath() const;

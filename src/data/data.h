@@ -10,6 +10,7 @@
 #include "data/db_manager_base.h"
 #include "data/key_types.h"
 #include "data/records.h"
+#include "data/system_language.h"
 #include "data/vardo_utilities.h"
 
 namespace sr {

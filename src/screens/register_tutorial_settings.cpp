@@ -43,6 +43,7 @@ void RegisterSettingsComponents(ComponentRegistry& r) {
       .Field("soundSwitch", &SettingsPanel::soundSwitch)
       .Field("vibrationSwitch", &SettingsPanel::vibrationSwitch)
       .Field("dataSettingsButton", &SettingsPanel::dataSettingsButton)
+      .Field("languageLabel", &SettingsPanel::languageLabel)
       .Field("onColor", &SettingsPanel::onColor)
       .Field("offColor", &SettingsPanel::offColor)
       .Field("privacyPolicyUrl", &SettingsPanel::privacyPolicyUrl)
@@ -51,7 +52,8 @@ void RegisterSettingsComponents(ComponentRegistry& r) {
       .Operation("OnPrivacyPolicyPress", &SettingsPanel::OnPrivacyPolicyPress)
       .Operation("OnPrivacySettings", &SettingsPanel::OnPrivacySettings)
       .Operation("OnDataSettings", &SettingsPanel::OnDataSettings)
-      .Operation("OnClosePress", &SettingsPanel::OnClosePress);
+      .Operation("OnClosePress", &SettingsPanel::OnClosePress)
+      .Operation("OnLanguagePress", &SettingsPanel::OnLanguagePress);
   r.Register<RateGame>("RateGame")
       .Field("firstAppearance", &RateGame::firstAppearance)
       .Field("oldUserFirstAppearance", &RateGame::oldUserFirstAppearance)

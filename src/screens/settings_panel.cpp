@@ -38,6 +38,25 @@ void SettingsPanel::Refresh() {
   };
   show(keys::AllowSound, soundLabel, soundSwitch);
   show(keys::AllowVibration, vibrationLabel, vibrationSwitch);
+  if (Text* t = languageLabel.Get()) t->SetText(db->Localize("LANGUAGE_NAME"));
+}
+
+void SettingsPanel::OnLanguagePress(int step) {
+  DbManager* db = SceneDb();
+  if (!db) return;
+  const std::span<const std::string_view> codes = LanguageCodes();
+  const std::string current = db->userSettings().shortLanguage();
+  int at = 0;
+  for (size_t i = 0; i < codes.size(); ++i)
+    if (codes[i] == current) at = static_cast<int>(i);
+  const int n = static_cast<int>(codes.size());
+  db->userSettings().SetLanguage(std::string(codes[size_t(((at + step) % n + n) % n)]));
+  // Every label of every screen, shown or waiting, in the new language.
+  std::vector<AutoLocalizedText*> labels;
+  FindObjectsOfType(labels, true);
+  for (AutoLocalizedText* l : labels) l->Refresh(*db);
+  Refresh();
+  PlayButton02();
 }
 
 void SettingsPanel::OnVibrationPress() {

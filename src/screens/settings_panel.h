@@ -1,6 +1,6 @@
-// The settings panel of the landing screen: sound and vibration switches (stored at once,
-// so they survive a restart), the privacy page, and the publisher SDK's privacy and
-// tracking options. Include "screens/screens.h", not this file.
+// The settings panel of the landing screen: sound and vibration switches and the language
+// (stored at once, so they survive a restart), the privacy page, and the publisher SDK's privacy
+// and tracking options. Include "screens/screens.h", not this file.
 #pragma once
 
 #include <string>
@@ -20,6 +20,7 @@ class SettingsPanel : public Component {
   Ref<Text> soundLabel, vibrationLabel;
   Ref<Image> soundSwitch, vibrationSwitch;  // tinted by the state
   Ref<GameObject> dataSettingsButton;
+  Ref<Text> languageLabel;  // the chosen language, in its own words
   Color onColor{0.23f, 0.71f, 0.29f, 1};
   Color offColor{0.62f, 0.64f, 0.7f, 1};
   // The privacy page; empty: the services' "privacy_url" setting.
@@ -33,6 +34,8 @@ class SettingsPanel : public Component {
   void OnPrivacySettings();
   void OnDataSettings();
   void OnClosePress();
+  // The next (step 1) or previous (step -1) language; every text on screen follows at once.
+  void OnLanguagePress(int step);
 
   // Labels and tints from the stored switches.
   void Refresh();

@@ -16,9 +16,9 @@
 namespace sr {
 namespace {
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+// Capitals for every script of the text table (Cyrillic too), by the one text rule.
+std::string Upper(const std::string& s) {
+  return ToUpper(s);
 }
 
 std::string Localized(const std::string& key) {

@@ -1,6 +1,7 @@
 // Buttons as a player meets them, for tests that play the real game through taps.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,24 @@ inline Button* ShownButton(const std::string& name, bool fullSize = true) {
     return b;
   }
   return nullptr;
+}
+
+// "Parent/Child/Object" from the scene root, for messages about one object.
+inline std::string ObjectPath(const GameObject& o) {
+  std::string p = o.name();
+  for (const Transform* t = o.transform().parent(); t; t = t->parent())
+    p = t->gameObject().name() + "/" + p;
+  return p;
+}
+
+// Steps the game's frames until `done` holds (true) or `frames` have run (done() then).
+template <class Session>
+bool FramesUntil(Session& session, const std::function<bool()>& done, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    if (done()) return true;
+    session.Frame();
+  }
+  return done();
 }
 
 // A tap at the middle of the button, in the next frame.

@@ -87,6 +87,31 @@ TEST_F(UiText, AlignsHorizontallyAndVertically) {
   }
 }
 
+TEST_F(UiText, JapaneseLinesNeverBeginWithASmallKanaOrAMark) {
+  TextStyle st;
+  st.fontSize = 40;
+  // One character short of the whole: a plain break would leave "ー" (or "。") alone on the
+  // next line; the rule moves the last legal break point's character down with it.
+  struct Case {
+    const char* text;
+    size_t firstLine;
+  } cases[] = {{"\u30b9\u30ad\u30e5\u30fc", 1},  // スキュー: ス | キュー
+               {"\u52a9\u3051\u3002", 1}};       // 助け。: 助 | け。
+  for (const Case& c : cases) {
+    const std::u32string chars = DecodeUtf8(c.text);
+    const float room = Lay(EncodeUtf8(chars.substr(0, chars.size() - 1)), st).width + 1;
+    TextLayoutResult t = Lay(c.text, st, {0, 0, room, 400});
+    ASSERT_EQ(t.glyphs.size(), chars.size()) << c.text;
+    EXPECT_EQ(t.lineCount, 2) << c.text;
+    EXPECT_FALSE(t.brokeWord) << c.text;
+    auto centre = [&](size_t k) { return t.glyphs[k].rect.y + t.glyphs[k].rect.height / 2; };
+    for (size_t k = 0; k < chars.size(); ++k) {
+      const bool second = k >= c.firstLine;
+      EXPECT_EQ(centre(k) < centre(0) - 30, second) << c.text << " glyph " << k;
+    }
+  }
+}
+
 TEST_F(UiText, RichTextColoursAndBold) {
   TextStyle st;
   st.color = Color{1, 1, 1, 0.5f};

@@ -23,6 +23,7 @@
 #include "platform/fs/fs.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
+#include "text_checks.h"
 
 namespace {
 
@@ -193,8 +194,11 @@ int main(int argc, char** argv) {
   std::vector<sr::Level> levels;
   {
     sr::DbManager db(nullptr, &prefs);
-    if (auto texts = db.GetTable<sr::LocalizedText>())
+    if (auto texts = db.GetTable<sr::LocalizedText>()) {
       for (const auto& t : *texts) content.textKeys.insert(t.key);
+      for (const std::string& p : sr::checker::EmptyTextColumns(*texts))
+        r.Error("Text", "LocalizedText", p);
+    }
     if (auto rows = db.GetTable<sr::Level>()) levels = *rows;
     sr::Engine engine(sr::EngineConfig{.assetDir = assets});
     sr::SetGameLayers();
@@ -302,6 +306,11 @@ int main(int argc, char** argv) {
   sr::Prefs::SetRun(nullptr);
   std::printf("checked %zu templates, %zu levels: %d errors, %d warnings\n",
               content.templates.size(), levels.size(), r.errors, r.warnings);
+
+  // ---- the landing screen in every language: every word shown is the table's
+  if (play && r.errors == 0)
+    for (const std::string& p : sr::checker::LandingTextsNotInTheTable(assets, save / "texts"))
+      r.Error("Text", "on screen", p);
 
   // ---- every level, played by the bot: the exact bot once (seed 1), the person-like bot
   // `seeds` times; each run starts its level afresh, so no level's draws depend on another's.

@@ -155,17 +155,44 @@ def switch_row(name, key, y, op):
          "children": [label("State", None, 60)]}]}
 
 
+def arrow_button(name, x, step):
+    # The play triangle, mirrored for "previous".
+    icon = {"name": "Icon", "components": [rt((54, 54)), image("#FFFFFF", "play", raycast=False)]}
+    if step < 0:
+        icon["scale"] = [-1, 1, 1]
+    return {"name": name, "components": [
+        rt((100, 100), (x, 0), (0.5, 0.5)), image(BLUE, "circle"),
+        {"type": "Button", "onClick": [call("UI_Settings", "SettingsPanel", "OnLanguagePress",
+                                            step)]},
+        {"type": "ButtonAnimation", "grow": 0.08}], "children": [icon]}
+
+
+def language_row(y):
+    # The language in its own words between "previous" and "next".
+    chooser = {"name": "Chooser", "components": [
+        rt((420, 130), (0, 0), (1, 0.5), pivot=(1, 0.5))], "children": [
+        arrow_button("PreviousLanguage", -160, -1),
+        label("Name", None, 50, DARK, rt((210, 120)), shadow=False),
+        arrow_button("NextLanguage", 160, 1)]}
+    chooser["children"][1]["components"][1]["bestFit"] = True
+    return {"name": "LanguageRow", "components": [rt((740, 150), (0, y))], "children": [
+        label("Name", "LANGUAGE", 64, DARK, rt((320, 150), (0, 0), (0, 0.5), pivot=(0, 0.5)),
+              shadow=False),
+        chooser]}
+
+
 def settings():
     P = "UI_Settings/Panel/Card"
-    body = card("Card", (860, 1120), "SETTINGS", [
+    body = card("Card", (860, 1290), "SETTINGS", [
         close_button((-30, -30), [call("UI_Settings", "SettingsPanel", "OnClosePress")]),
-        switch_row("SoundRow", "SOUND", 250, "OnSoundPress"),
-        switch_row("VibrationRow", "VIBRATION", 80, "OnVibrationPress"),
-        button("PrivacyPolicyButton", "PRIVACY_POLICY", (0, -90), (620, 140), BLUE,
+        switch_row("SoundRow", "SOUND", 335, "OnSoundPress"),
+        switch_row("VibrationRow", "VIBRATION", 165, "OnVibrationPress"),
+        language_row(-5),
+        button("PrivacyPolicyButton", "PRIVACY_POLICY", (0, -175), (620, 140), BLUE,
                [call("UI_Settings", "SettingsPanel", "OnPrivacyPolicyPress")], 54),
-        button("PrivacySettingsButton", "PRIVACY_SETTINGS", (0, -255), (620, 140), BLUE,
+        button("PrivacySettingsButton", "PRIVACY_SETTINGS", (0, -340), (620, 140), BLUE,
                [call("UI_Settings", "SettingsPanel", "OnPrivacySettings")], 54),
-        dict(button("DataSettingsButton", "DATA_SETTINGS", (0, -420), (620, 140), GREY,
+        dict(button("DataSettingsButton", "DATA_SETTINGS", (0, -505), (620, 140), GREY,
                     [call("UI_Settings", "SettingsPanel", "OnDataSettings")], 54)),
     ])
     body["children"][-1]["components"].append({"type": "HideInAndroid"})
@@ -175,7 +202,8 @@ def settings():
          "soundLabel": P + "/SoundRow/Switch/State",
          "vibrationLabel": P + "/VibrationRow/Switch/State",
          "soundSwitch": P + "/SoundRow/Switch", "vibrationSwitch": P + "/VibrationRow/Switch",
-         "dataSettingsButton": P + "/DataSettingsButton"}],
+         "dataSettingsButton": P + "/DataSettingsButton",
+         "languageLabel": P + "/LanguageRow/Chooser/Name"}],
         "children": [{"name": "Panel", "active": False,
                       "components": [stretch(), image("#00000099")], "children": [body]}]}
     write(root)

@@ -22,6 +22,20 @@ bool IsIdeograph(char32_t cp) {
          (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF);
 }
 
+// Japanese and Chinese line-breaking rules: small kana, the prolonged sound mark, closing
+// brackets and punctuation never begin a line; opening brackets never end one.
+bool NoBreakBefore(char32_t cp) {
+  static constexpr std::u32string_view kNever =
+      U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶー゛゜ヽヾゝゞ々〻・、。，．：；？！）］｝"
+      U"〕〉》」』】〙〗〟"
+      U"!%),.:;?]}";
+  return kNever.find(cp) != std::u32string_view::npos;
+}
+bool NoBreakAfter(char32_t cp) {
+  static constexpr std::u32string_view kNever = U"（［｛〔〈《「『【〘〖〝([{";
+  return kNever.find(cp) != std::u32string_view::npos;
+}
+
 struct StyledChar {
   char32_t cp;
   Color color;
@@ -141,7 +155,9 @@ TextLayoutResult LayoutText(GlyphAtlas& atlas, std::string_view text, const Text
       begin = i + 1, width = 0, lastBreak = SIZE_MAX;
       continue;
     }
-    if (IsIdeograph(chars[i].cp) || (i > 0 && IsIdeograph(chars[i - 1].cp))) lastBreak = i;
+    if ((IsIdeograph(chars[i].cp) || (i > 0 && IsIdeograph(chars[i - 1].cp))) &&
+        !NoBreakBefore(chars[i].cp) && !(i > 0 && NoBreakAfter(chars[i - 1].cp)))
+      lastBreak = i;
     if (chars[i].cp == U' ') lastBreak = i + 1;
     width += advance[i];
     if (width > maxWidth + 1e-3f && chars[i].cp != U' ' && i > begin) {
