@@ -37,7 +37,7 @@ class LanguageScreens : public ::testing::Test {
     for (auto& [n, v] : saved) setenv(n.c_str(), v.c_str(), 1);
   }
   // A start of the game on the test's save folder, as a player starts it with LANG set.
-  void Start(const char* lang, const std::string& until = "ShopButton") {
+  void Start(const char* lang, const std::string& until = "ShopButton", int level = 3) {
     session.reset();
     unsetenv("LC_ALL");
     unsetenv("LC_MESSAGES");
@@ -46,8 +46,8 @@ class LanguageScreens : public ::testing::Test {
     o.headless = false;
     o.hiddenWindow = true;
     o.realPace = false;
-    o.saveDir = dir.dir();
-    o.startLevel = 3;  // past the first levels: the shop and settings are offered
+    o.saveDir = dir->dir();
+    o.startLevel = level;  // level 4 by default: past the first ones, shop and settings are offered
     std::string error;
     session = GameSession::Create(o, error);
     ASSERT_TRUE(session) << error;
@@ -94,7 +94,7 @@ class LanguageScreens : public ::testing::Test {
     EXPECT_GT(checked, 2) << root;
   }
 
-  test::ScratchDir dir{"sr_language_screens"};
+  std::unique_ptr<test::ScratchDir> dir = std::make_unique<test::ScratchDir>("sr_language_screens");
   std::unique_ptr<GameSession> session;
   std::vector<std::pair<std::string, std::string>> saved;
 };
@@ -156,6 +156,49 @@ TEST_F(LanguageScreens, ShopAndSettingsTextsFitInGermanRussianAndJapanese) {
     EXPECT_GT(checked, 3) << lang;
   }
 }
+
+// The landing screen and a won level's results, as a first start on a system in each of five
+// languages meets them (one case per language).
+class FirstStartScreens
+    : public LanguageScreens,
+      public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(FirstStartScreens, LandingAndResultsSpeakTheSystemLanguage) {
+  const auto [locale, code] = GetParam();
+  Start(locale, "PlayButton", 6);  // level 7: 100 coins, GET x3 for +300
+  ExpectSpeaks("UI_Main/Landing", code);
+  Shot(std::string("language_first_start_landing_") + code);
+  Tap("PlayButton");
+  GameManager* gm = GameManager::get();
+  ASSERT_TRUE(Until([&] { return gm->currentPhase && gm->currentPhase->isLevelReady; }, 600));
+  gm->EndGame(true);  // won at once: the test's hand, not a player's
+  ASSERT_TRUE(Until(
+      [&] {
+        // The skin-unlock bar comes first: declined.
+        for (const char* decline : {"ContinueButton", "LoseButton"})
+          if (test::ShownButton(decline)) Tap(decline);
+        return test::ShownButton("NoThanks") != nullptr;
+      },
+      900));
+  Frames(30);
+  ExpectSpeaks("UI_Main/Results_WinPanel", code);
+  std::vector<Text*> texts;
+  FindGameObject("UI_Main/Results_WinPanel")->GetComponentsInChildren(texts);
+  for (Text* t : texts)
+    if (!t->text.empty()) {
+      EXPECT_EQ(t->FitProblem(), "")
+          << test::ObjectPath(t->gameObject()) << " \"" << t->text << "\"";
+    }
+  Shot(std::string("language_first_start_results_") + code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, FirstStartScreens,
+                         ::testing::Values(std::pair{"en_US.UTF-8", "en"},
+                                           std::pair{"de_DE.UTF-8", "de"},
+                                           std::pair{"ru_RU.UTF-8", "ru"},
+                                           std::pair{"ja_JP.UTF-8", "ja"},
+                                           std::pair{"zh_CN.UTF-8", "zhs"}),
+                         [](const auto& info) { return std::string(info.param.second); });
 
 }  // namespace
 }  // namespace sr
