@@ -97,21 +97,14 @@ int main(int argc, char** argv) {
   };
 
   // The start state: the counters and the coins.
+  if (!a.replay.empty()) sr::BeginReplay(*session, replay);
   sr::DbManager db(nullptr, &session->prefs());
-  if (!a.replay.empty()) {
-    sr::Set(session->prefs(), sr::keys::CurrentLevel, replay.startLevel);
-    sr::Set(session->prefs(), sr::keys::CurrentFakeLevel, replay.startFakeLevel);
-    sr::Set(session->prefs(), sr::keys::RealLevel, replay.startRealLevel);
-    db.coins().amount = replay.startCoins;
-    db.coins().Save();
-    for (const sr::RecordedPointerEvent& e : replay.events) input.Schedule(e.frame, e.event);
-  }
-  sr::ReplayFile record;
-  record.seed = a.game.seed;
-  record.startLevel = sr::Get(session->prefs(), sr::keys::CurrentLevel);
-  record.startFakeLevel = sr::Get(session->prefs(), sr::keys::CurrentFakeLevel);
-  record.startRealLevel = sr::Get(session->prefs(), sr::keys::RealLevel);
-  record.startCoins = db.coins().amount;
+  sr::ReplayFile start;
+  start.seed = a.game.seed;
+  start.startLevel = sr::Get(session->prefs(), sr::keys::CurrentLevel);
+  start.startFakeLevel = sr::Get(session->prefs(), sr::keys::CurrentFakeLevel);
+  start.startRealLevel = sr::Get(session->prefs(), sr::keys::RealLevel);
+  start.startCoins = db.coins().amount;
   if (!a.record.empty()) input.SetRecording(true);
 
   std::unique_ptr<sr::AutoplayBot> player;
@@ -161,8 +154,9 @@ int main(int argc, char** argv) {
     coins += r.coins;
     seconds += r.gameSeconds;
   }
-  sr::DbManager end(nullptr, &session->prefs());
-  const int endCoins = end.coins().amount;
+  sr::ReplayFile record = start;
+  sr::NoteEndState(*session, record);
+  const int endCoins = record.endCoins;
   if (levelsWanted > 0 || a.game.headless) {
     std::printf(
         "summary: %zu levels, %d won, %zu lost; %d webs, %d coins (balance %d); %.1f s of game "
@@ -172,11 +166,6 @@ int main(int argc, char** argv) {
   }
   record.levels = static_cast<int>(results.size());
   record.events = input.recorded();
-  record.endFrame = input.frameCount();
-  record.endCoins = endCoins;
-  record.endLevel = sr::Get(session->prefs(), sr::keys::CurrentLevel);
-  record.endFakeLevel = sr::Get(session->prefs(), sr::keys::CurrentFakeLevel);
-  record.endRealLevel = sr::Get(session->prefs(), sr::keys::RealLevel);
   if (!a.record.empty()) {
     if (!sr::WriteReplay(a.record, record, error)) {
       std::fprintf(stderr, "skyrescue: %s\n", error.c_str());
@@ -185,10 +174,7 @@ int main(int argc, char** argv) {
     std::printf("recorded %zu touch events to %s\n", record.events.size(), a.record.c_str());
   }
   if (!a.replay.empty()) {
-    const bool same = record.endCoins == replay.endCoins && record.endLevel == replay.endLevel &&
-                      record.endFakeLevel == replay.endFakeLevel &&
-                      record.endRealLevel == replay.endRealLevel &&
-                      record.endFrame == replay.endFrame;
+    const bool same = sr::SameEndState(record, replay);
     std::printf(
         "replay %s: frame %lld, coins %d, level %d/%d/%d (recorded: frame %lld, coins %d, level "
         "%d/%d/%d)\n",

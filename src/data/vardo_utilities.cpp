@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "platform/text/text.h"
 
@@ -41,16 +44,30 @@ std::vector<std::string> Split(std::string_view text, char separator, bool trim)
   return out;
 }
 
+namespace {
+// The whole text as a double, or false. from_chars never looks at the locale; the browser
+// build's C++ library has no floating-point from_chars, and there the C locale is the only one.
+bool WholeDouble(std::string_view text, double& value) {
+#if defined(_LIBCPP_VERSION) && !defined(__cpp_lib_to_chars)
+  if (text.find_first_of("xX") != std::string_view::npos) return false;  // as from_chars
+  const std::string copy(text);
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtod(copy.c_str(), &end);
+  return errno == 0 && end == copy.c_str() + copy.size();
+#else
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+#endif
+}
+}  // namespace
+
 std::optional<double> ParseDecimal(std::string_view text) {
   text = Trim(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   double value = 0;
-  // from_chars never looks at the locale.
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
+  if (!WholeDouble(text, value) || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 

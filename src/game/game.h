@@ -80,6 +80,7 @@ class GameSession {
   Services& services() { return *services_; }
   Prefs& prefs() { return *prefs_; }
   const GameOptions& options() const { return options_; }
+  Window* window() { return window_.get(); }  // null headless
 
   // Loads the start-up scene (which goes on to the game scene).
   void Start();
@@ -119,6 +120,12 @@ struct ReplayFile {
   int endLevel = 0, endFakeLevel = 0, endRealLevel = 0;
 };
 bool WriteReplay(const std::filesystem::path& path, const ReplayFile& r, std::string& error);
+// Puts a replay's start state (the level counters, the coins) into the session's save and
+// schedules its touches; call before Start().
+void BeginReplay(GameSession& session, const ReplayFile& replay);
+// The run's end state so far (frame, coins, counters) into `out`'s end fields.
+void NoteEndState(GameSession& session, ReplayFile& out);
+bool SameEndState(const ReplayFile& a, const ReplayFile& b);
 // False with a message naming the problem for a file that is missing or malformed.
 bool ReadReplay(const std::filesystem::path& path, ReplayFile& out, std::string& error);
 

@@ -5,6 +5,7 @@
 #include "data/data.h"
 #include "game/game.h"
 #include "platform/fs/fs.h"
+#include "platform/prefs/prefs.h"
 
 namespace sr {
 
@@ -197,6 +198,32 @@ bool ReadReplay(const std::filesystem::path& path, ReplayFile& out, std::string&
     return false;
   }
   return ParseReplay(*text, "the replay file " + path.string(), out, error);
+}
+
+void BeginReplay(GameSession& session, const ReplayFile& replay) {
+  Prefs& prefs = session.prefs();
+  Set(prefs, keys::CurrentLevel, replay.startLevel);
+  Set(prefs, keys::CurrentFakeLevel, replay.startFakeLevel);
+  Set(prefs, keys::RealLevel, replay.startRealLevel);
+  DbManager db(nullptr, &prefs);
+  db.coins().amount = replay.startCoins;
+  db.coins().Save();
+  for (const RecordedPointerEvent& e : replay.events) session.input().Schedule(e.frame, e.event);
+}
+
+void NoteEndState(GameSession& session, ReplayFile& out) {
+  Prefs& prefs = session.prefs();
+  DbManager db(nullptr, &prefs);
+  out.endFrame = session.input().frameCount();
+  out.endCoins = db.coins().amount;
+  out.endLevel = Get(prefs, keys::CurrentLevel);
+  out.endFakeLevel = Get(prefs, keys::CurrentFakeLevel);
+  out.endRealLevel = Get(prefs, keys::RealLevel);
+}
+
+bool SameEndState(const ReplayFile& a, const ReplayFile& b) {
+  return a.endCoins == b.endCoins && a.endLevel == b.endLevel && a.endFakeLevel == b.endFakeLevel &&
+         a.endRealLevel == b.endRealLevel && a.endFrame == b.endFrame;
 }
 
 }  // namespace sr

@@ -121,7 +121,7 @@ class FxManager : public Component,
 
   // ---- one-shot bursts
   void MakePressEffects(const Vec3& position) override;
-  GameObject* MakeShootFX(const Vec3& position);
+  GameObject* MakeShootFX(const Vec3& position) override;
   GameObject* MakeVehicleExplosion(const Vec3& position);
   GameObject* MakeDeathExplosion(const Vec3& position, bool isBadGuy) override;
   GameObject* HeartCharacterParticles() override { return heartCharacterParticles.Get(); }
@@ -130,7 +130,7 @@ class FxManager : public Component,
   GameObject* MakeSmoke(const Vec3& position);
   GameObject* MakeCarSmoke(const Vec3& position);
   ParticleSystem* MakeTrail(Transform& obj) override;
-  GameObject* MakeExplosiveExplosion(const Vec3& position, float size, int tier);
+  GameObject* MakeExplosiveExplosion(const Vec3& position, float size, int tier) override;
   GameObject* MakePickupExplosion(const Vec3& position);
   void CoinsExplosion();
   void LaunchNewUnlockedSkinShopParticleSystem(Transform& at);

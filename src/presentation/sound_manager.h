@@ -126,7 +126,7 @@ class SoundManager : public Component,
     PlaySFX(characterScream, characterScreamVolume);
   }
   void PlayCharacterHappy() override;
-  void PlayCharacterBad();
+  void PlayCharacterBad() override;
   void PlayLoose() override {
     PlaySFX(loose, looseVolume);
   }
@@ -148,16 +148,16 @@ class SoundManager : public Component,
   void PlayDeathBadCharacter() override {
     PlaySFX(deathBadCharacter, deathBadCharacterVolume);
   }
-  void PlayBombFalling() {
+  void PlayBombFalling() override {
     PlaySFX(bombFalling, bombFallingVolume);
   }
-  void PlayShoot() {
+  void PlayShoot() override {
     PlaySFX(shoot, shootVolume);
   }
   void PlayGroundTouch() override {
     PlaySFX(groundTouch, groundTouchVolume);
   }
-  void PlayBomb(const std::string& clip) {
+  void PlayBomb(const std::string& clip) override {
     PlaySFX(clip.empty() ? bomb : clip, bombVolume);
   }
   void PlayCocoon() {

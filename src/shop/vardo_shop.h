@@ -145,6 +145,7 @@ class VardoShop : public Component, public VideoRewardListener {
   Sequence LockedSkinAnimation(Ref<VardoShopItem> cell);
   Sequence RandomButtonPulse();
   Sequence VideoButtonCheck();
+  bool RefreshVideoButtons();  // false once the shop's button or database is gone
   Sequence LackOfMoney(bool specific);
   void DesignEvent(const std::string& name);
   std::vector<SequenceHandle> notifications_;

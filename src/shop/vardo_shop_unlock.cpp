@@ -224,25 +224,29 @@ void VardoShop::CheckVideoButton() {
   videoCheck_ = StartSequence(VideoButtonCheck());
 }
 
+// Straight-line waits: clang 14 (the browser build's) crashes splitting this coroutine with
+// its two waits in one loop.
 Sequence VardoShop::VideoButtonCheck() {
-  for (int pass = 0; pass < 2; ++pass) {
-    if (pass == 0)
-      co_await NextFrame();
-    else
-      co_await WaitRealSeconds(1);
-    GameObject* v = videoButton.Get();
-    DbManager* d = db();
-    if (!v || !d) co_return;
-    VardoAdsManager* ads = VardoAdsManager::get();
-    const bool loaded = ads && ads->IsRewardLoaded(VideoRewardType::SHOP_MONEY);
-    SetButtonState(v->transform(), loaded);
-    if (loaded)
-      if (Text* t = videoWinDiamondsText.Get())
-        t->SetText("+" + std::to_string(d->GetCurrentVideoReward()));
-    // The cells' video buttons follow the video's availability too.
-    for (auto& r : allItems)
-      if (VardoShopItem* c = r.Get()) c->RefreshVideoButton();
-  }
+  co_await NextFrame();
+  if (!RefreshVideoButtons()) co_return;
+  co_await WaitRealSeconds(1);
+  RefreshVideoButtons();
+}
+
+bool VardoShop::RefreshVideoButtons() {
+  GameObject* v = videoButton.Get();
+  DbManager* d = db();
+  if (!v || !d) return false;
+  VardoAdsManager* ads = VardoAdsManager::get();
+  const bool loaded = ads && ads->IsRewardLoaded(VideoRewardType::SHOP_MONEY);
+  SetButtonState(v->transform(), loaded);
+  if (loaded)
+    if (Text* t = videoWinDiamondsText.Get())
+      t->SetText("+" + std::to_string(d->GetCurrentVideoReward()));
+  // The cells' video buttons follow the video's availability too.
+  for (auto& r : allItems)
+    if (VardoShopItem* c = r.Get()) c->RefreshVideoButton();
+  return true;
 }
 
 // ---------------------------------------------------------------- video skins

@@ -22,7 +22,7 @@
 //   }
 #pragma once
 
-#include <coroutine>
+#include "platform/core/coroutine_compat.h"
 #include <cstdint>
 #include <functional>
 #include <vector>

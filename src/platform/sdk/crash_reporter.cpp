@@ -1,7 +1,10 @@
 // Fatal-signal and uncaught-exception reports. The handler only uses calls that are
 // safe inside a signal handler: everything it writes (keys, log lines, the folder) is
 // prepared ahead of time in fixed buffers.
+#if __has_include(<execinfo.h>)  // not in the browser build
 #include <execinfo.h>
+#define SR_HAVE_BACKTRACE 1
+#endif
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -41,7 +44,9 @@ CrashState& State() {
   return s;
 }
 
+#ifndef __EMSCRIPTEN__
 alignas(16) char g_altStack[64 * 1024];
+#endif
 
 void AddLine(std::string_view line) {
   CrashState& s = State();
@@ -123,9 +128,11 @@ void WriteReport(const char* reason, const char* detail) {
     Put(fd, "\n");
   }
   Put(fd, "\nBacktrace:\n");
+#ifdef SR_HAVE_BACKTRACE
   void* frames[64];
   int count = backtrace(frames, 64);
   backtrace_symbols_fd(frames, count, fd);
+#endif
   fsync(fd);
   close(fd);
   rename(tmp, path);
@@ -184,13 +191,17 @@ bool LocalCrashReporter::Install(const std::filesystem::path& dir) {
   for (const std::string& l : RecentLogLines(kLogLines)) AddLine(l);
   s.sinkId = AddLogSink([](LogLevel, std::string_view m) { AddLine(m); });
   // Loads the unwinder now; the first backtrace() may allocate.
+#ifdef SR_HAVE_BACKTRACE
   void* frames[4];
   backtrace(frames, 4);
+#endif
 
+#ifndef __EMSCRIPTEN__  // a page has no stack of its own for signals
   stack_t ss{};
   ss.ss_sp = g_altStack;
   ss.ss_size = sizeof(g_altStack);
   sigaltstack(&ss, nullptr);  // so that a stack overflow can still be reported
+#endif
   struct sigaction sa {};
   sa.sa_handler = OnFatalSignal;
   sigemptyset(&sa.sa_mask);

@@ -1,4 +1,6 @@
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -184,6 +186,12 @@ struct SmtpMailer::Worker {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// A page cannot speak SMTP; the browser build's mailer stays disabled (see the constructor).
+MailResult SendNow(const MailSettings&, std::string) {
+  return {false, "no mail from the browser"};
+}
+#else
 struct Upload {
   std::string data;
   size_t pos = 0;
@@ -230,13 +238,18 @@ MailResult SendNow(const MailSettings& s, std::string message) {
   if (error[0]) msg += std::string(": ") + error;
   return {false, msg};
 }
+#endif
 
 }  // namespace
 
 SmtpMailer::SmtpMailer(MainQueue& queue, MailSettings settings)
     : queue_(queue), settings_(std::move(settings)), missing_(MissingMailSettings(settings_)) {
+#ifdef __EMSCRIPTEN__
+  missing_ = "(the browser build sends no mail)";
+#else
   static std::once_flag curlInit;
   std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+#endif
   if (!missing_.empty()) LogInfo("{}", disabledReason());
 }
 

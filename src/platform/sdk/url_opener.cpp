@@ -1,5 +1,9 @@
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <cstring>
 #include <thread>
@@ -29,6 +33,17 @@ bool IsOpenableUrl(std::string_view url) {
   return true;
 }
 
+#ifdef __EMSCRIPTEN__
+EM_JS(void, sr_open_in_tab, (const char* url),
+      { window.open(UTF8ToString(url), '_blank', 'noopener'); });
+
+// In a page the browser opens the address (argv[1]; OpenUrl checked it) in a new tab.
+bool SpawnDetached(const std::vector<std::string>& argv) {
+  if (argv.size() < 2) return false;
+  sr_open_in_tab(argv[1].c_str());
+  return true;
+}
+#else
 bool SpawnDetached(const std::vector<std::string>& argv) {
   if (argv.empty()) return false;
   std::vector<char*> args;
@@ -47,6 +62,7 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   }).detach();
   return true;
 }
+#endif
 
 LocalUrlOpener::LocalUrlOpener(SpawnFunction spawn, std::string opener)
     : spawn_(std::move(spawn)), opener_(std::move(opener)) {}

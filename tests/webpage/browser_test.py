@@ -1,0 +1,245 @@
+#!/usr/bin/env python3
+"""The browser page played like a phone: headless Chromium at 390x844 with touch emulation.
+
+Usage: browser_test.py PAGE_DIR [--replay FILE] [--out DIR]
+
+Serves PAGE_DIR on 127.0.0.1, loads the page, touches PLAY, touches falling people until one
+is caught, takes a screenshot of the play, reloads and checks the coin balance, checks the
+layout at 360x800, and plays a replay recorded by the desktop game (--replay). Every touch
+goes through the DevTools protocol's touch events; the page's status function only reports.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SERVE = os.path.join(HERE, "..", "..", "webpage", "serve.py")
+
+
+class Checks:
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, name, ok, detail=""):
+        print(f"{'ok  ' if ok else 'FAIL'} {name}{': ' + detail if detail else ''}", flush=True)
+        if ok:
+            self.passed += 1
+        else:
+            self.failed += 1
+        return ok
+
+
+def status(browser):
+    return browser.evaluate("window.skyrescueStatus ? skyrescueStatus() : {started: false}")
+
+
+def wait_for(browser, what, timeout, every=0.1):
+    end = time.time() + timeout
+    last = {}
+    while time.time() < end:
+        try:
+            last = status(browser)
+        except RuntimeError:
+            last = {}
+        if what(last):
+            return last
+        time.sleep(every)
+    return None
+
+
+def button(s, name):
+    for b in s.get("buttons", []):
+        if b["name"] == name:
+            return b
+    return None
+
+
+def play_a_level_start(browser, checks, viewport):
+    """From a fresh load to a caught person; returns the last status or None."""
+    started = time.time()
+    s = wait_for(browser, lambda s: s.get("landingMs", -1) >= 0 and button(s, "PlayButton"), 120)
+    if not checks.check("the landing screen shows PLAY", s is not None,
+                        f"{time.time() - started:.1f} s" if s else "no PLAY button in 120 s"):
+        return None
+    print(f"     load to landing screen: {s['landingMs']:.0f} ms after navigation", flush=True)
+    w, h, ratio = viewport
+    draw = s.get("drawable", {})
+    checks.check(f"the drawable follows the viewport and the pixel ratio ({w}x{h} at {ratio})",
+                 draw.get("width") == w * ratio and draw.get("height") == h * ratio,
+                 f"drawable {draw}")
+    scr = s["screen"]
+    checks.check("the portrait game area fits the viewport at 9:16",
+                 scr["width"] <= w * ratio and scr["height"] <= h * ratio and
+                 abs(scr["width"] / scr["height"] - 9 / 16) < 0.01, f"game area {scr}")
+    checks.check("audio waits for the first touch", s["audio"] == "waiting", s["audio"])
+    time.sleep(0.5)  # as long as a player takes to find the button
+    play = button(status(browser), "PlayButton")
+    browser.touch(play["x"], play["y"], hold=0.1)
+    s = wait_for(browser, lambda s: s.get("playing"), 30)
+    s = s and (wait_for(browser, lambda s: s.get("audio") == "running", 5) or status(browser))
+    if not checks.check("a touch on PLAY starts level 1", s is not None and s.get("level") == 1,
+                        f"level {s.get('level')}, phase {s.get('phase')}/{s.get('phases')}"
+                        if s else "not playing after 30 s"):
+        return None
+    checks.check("audio runs after the first touch", s["audio"] == "running", s["audio"])
+    return s
+
+
+def catch_people(browser, checks, shot):
+    """Touches falling people until the level ends: the lowest first, leading their fall,
+    each again a little later while it still needs webs (a web can miss or snap)."""
+    end = time.time() + 120
+    seen_at, sent = {}, {}
+    finger, last_frame = 0, -100
+    shot_taken = False
+    caught = 0
+    s = status(browser)
+    while time.time() < end:
+        s = status(browser)
+        if s.get("decided"):
+            break
+        now = time.time()
+        ratio = s.get("devicePixelRatio", 1)
+        width, height = s["drawable"]["width"] / ratio, s["drawable"]["height"] / ratio
+        best = None
+        for o in s.get("objects", []):
+            if o["saved"] and o["webs"] >= 2:
+                caught += 1
+            before = seen_at.get(o["name"])
+            seen_at[o["name"]] = (now, o["x"], o["y"])
+            needs = (o["weight"] - 10 * o["webs"] + 9) // 10
+            recent = now - sent.get(o["name"], -10) < 0.25
+            if o["saved"] or needs <= 0 or recent or not (0.13 * height < o["y"] < 0.92 * height):
+                continue
+            if best is None or o["y"] > best[0]["y"]:
+                vx = vy = 0.0
+                if before and now - before[0] > 0.01:
+                    vx = (o["x"] - before[1]) / (now - before[0])
+                    vy = (o["y"] - before[2]) / (now - before[0])
+                best = (o, vx, vy)
+        # Touches a few logic frames apart, so that each is its own press in the game.
+        if best and s["frame"] - last_frame >= 4:
+            last_frame = s["frame"]
+            o, vx, vy = best
+            # The web crosses the screen from the top: aim where the person will be.
+            flight = 0.15 + 0.5 * o["y"] / height
+            x = min(0.97 * width, max(0.03 * width, o["x"] + vx * flight))
+            y = min(0.92 * height, o["y"] + vy * flight)
+            browser.touch(x, y, finger=finger % 5, hold=0.05)
+            finger += 1
+            sent[o["name"]] = now
+        if not shot_taken and any(o["webs"] >= 1 for o in s.get("objects", [])):
+            browser.screenshot(shot)
+            shot_taken = True
+        time.sleep(0.02)
+    won = bool(s.get("decided")) and not button(s, "RetryButton")
+    checks.check("touches on falling people catch them", caught > 0 and s.get("webs", 0) >= 2,
+                 f"webs {s.get('webs')}, phase {s.get('phase')}/{s.get('phases')}, "
+                 f"level decided {s.get('decided')}")
+    if not shot_taken:
+        browser.screenshot(shot)
+    checks.check("a screenshot of the play", os.path.getsize(shot) > 10000, shot)
+    return s
+
+
+def claim_results(browser, checks):
+    """Takes the won level's reward without the video, as a player may."""
+    s = wait_for(browser, lambda s: button(s, "NoThanks") or button(s, "ContinueButton") or
+                 button(s, "RetryButton"), 60)
+    if not s or button(s, "RetryButton"):
+        checks.check("level 1 is won", False, "the level was lost")
+        return None
+    before = s.get("storedCoins", 0)
+    time.sleep(0.5)
+    for name in ("NoThanks", "ContinueButton"):
+        b = button(status(browser), name)
+        if b:
+            browser.touch(b["x"], b["y"], hold=0.1)
+            break
+    s = wait_for(browser, lambda s: s.get("storedCoins", 0) > before, 30)
+    checks.check("the claimed reward reaches the balance", s is not None,
+                 f"{before} -> {s.get('storedCoins') if s else '?'}")
+    return s
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("page")
+    p.add_argument("--replay")
+    p.add_argument("--out", default=None)
+    a = p.parse_args()
+    out = a.out or os.path.join(a.page, "..", "browser-test")
+    os.makedirs(out, exist_ok=True)
+    checks = Checks()
+    if not cdp.find_chromium():
+        print("FAIL no chromium (scripts/install-deps installs it)")
+        print("0 passed, 1 failed")
+        return 1
+
+    server = subprocess.Popen([sys.executable, SERVE, a.page, "--port", "0"],
+                              stdout=subprocess.PIPE, text=True)
+    url = server.stdout.readline().split()[-1]
+    browser = None
+    try:
+        browser = cdp.Browser(390, 844, 3)
+        browser.navigate(url)
+        s = play_a_level_start(browser, checks, (390, 844, 3))
+        if s:
+            catch_people(browser, checks, os.path.join(out, "web_play_390x844.png"))
+            s = claim_results(browser, checks) or status(browser)
+            seen = max(s.get("coins", 0), s.get("storedCoins", 0))
+            print(f"     the counter shows {seen} coins (stored so far: {s.get('storedCoins')})",
+                  flush=True)
+            # At once, while the last commit may still be on its way to the storage.
+            browser.reload()
+            s = wait_for(browser, lambda s: s.get("started") and s.get("frame", 0) > 2, 120)
+            checks.check("a reload keeps every coin the player has seen",
+                         s is not None and s.get("storedCoins", -1) >= seen and seen > 0,
+                         f"seen {seen}, after the reload {s.get('storedCoins') if s else None}")
+            s = wait_for(browser, lambda s: button(s, "PlayButton") is not None, 60)
+            if s:
+                browser.screenshot(os.path.join(out, "web_landing_after_reload.png"))
+        browser.set_viewport(360, 800, 2)
+        s = wait_for(browser, lambda s: s.get("drawable", {}).get("width") == 720, 20)
+        checks.check("at 360x800 the drawable and game area follow", s is not None and
+                     s["drawable"]["height"] == 1600 and s["screen"]["width"] == 720 and
+                     s["screen"]["height"] == 1280, f"{s and s['drawable']} {s and s['screen']}")
+        if s:
+            time.sleep(0.5)
+            browser.screenshot(os.path.join(out, "web_landing_360x800.png"))
+        browser.close()
+        browser = None
+
+        if a.replay:
+            shutil.copy(a.replay, os.path.join(a.page, "replay-under-test.json"))
+            # The recording's screen: 540x960 game pixels.
+            browser = cdp.Browser(540, 960, 1)
+            browser.navigate(url + "?replay=replay-under-test.json")
+            started = time.time()
+            s = wait_for(browser, lambda s: s.get("replay", {}).get("done"), 600, every=0.5)
+            r = (s or {}).get("replay", {})
+            if checks.check("a replay from the desktop game plays to its end in the page",
+                            s is not None, f"{time.time() - started:.0f} s"):
+                print(f"     recorded {r['recorded']}", flush=True)
+                print(f"     reached  {r['reached']}", flush=True)
+                checks.check("the replay ends in the recorded state", r["matches"],
+                             "same end state" if r["matches"] else "they part")
+                browser.screenshot(os.path.join(out, "web_replay_end.png"))
+    finally:
+        if browser:
+            browser.close()
+        server.terminate()
+        server.wait()
+    print(f"{checks.passed} passed, {checks.failed} failed")
+    return 0 if checks.failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
