@@ -220,7 +220,7 @@ EMSCRIPTEN_KEEPALIVE void sr_page_visibility(int hidden) {
 }
 
 // What the page shows, for the page's own scripts and its tests (it changes nothing).
-EMSCRIPTEN_KEEPALIVE const char* skyrescue_status() {
+EMSCRIPTEN_KEEPALIVE const char* skyrescue_status(int withStored) {
   nlohmann::json j;
   if (!page.session) {
     j["started"] = false;
@@ -241,8 +241,10 @@ EMSCRIPTEN_KEEPALIVE const char* skyrescue_status() {
     j["drawable"] = {{"width", w->drawableWidth()}, {"height", w->drawableHeight()}};
     j["devicePixelRatio"] = emscripten_get_device_pixel_ratio();
   }
-  sr::DbManager db(nullptr, &s.prefs());
-  j["storedCoins"] = db.coins().amount;
+  if (withStored) {  // opens the database file: only when asked
+    sr::DbManager db(nullptr, &s.prefs());
+    j["storedCoins"] = db.coins().amount;
+  }
   if (sr::CurrencyManager* c = sr::CurrencyManager::get()) j["coins"] = c->currentCoins();
   if (sr::GameManager* gm = sr::GameManager::get()) {
     j["level"] = gm->currentFakeLevelIndex + 1;
