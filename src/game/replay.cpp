@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/data.h"
+#include "data/settings_keys.h"
 #include "game/game.h"
 #include "platform/fs/fs.h"
 #include "platform/prefs/prefs.h"
