@@ -4,6 +4,7 @@
 #include "economy/economy.h"
 #include "flow/flow.h"
 #include "platform/prefs/prefs.h"
+#include "web/shooter_manager.h"
 #include "web/web.h"
 
 namespace sr {

@@ -1,6 +1,8 @@
 #include "characters/characters.h"
 
 #include "characters/body_tweens.h"
+#include "web/hook_behaviour.h"
+#include "web/hook_pack.h"
 #include "web/web.h"
 
 #include <algorithm>

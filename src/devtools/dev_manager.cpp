@@ -11,6 +11,8 @@
 #include "platform/prefs/prefs.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
+#include "web/hook_behaviour.h"
+#include "web/shooter_manager.h"
 #include "web/web.h"
 
 namespace sr {

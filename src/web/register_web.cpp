@@ -1,6 +1,13 @@
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
+#include "web/hook_behaviour.h"
+#include "web/hook_pack.h"
+#include "web/hook_wobble_effect.h"
+#include "web/rope.h"
+#include "web/shooter_manager.h"
 #include "web/web.h"
+#include "web/web_deformation.h"
+#include "web/web_look.h"
 
 namespace sr {
 

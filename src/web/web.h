@@ -2,20 +2,17 @@
 // (HookPack), the flying web end with its aiming, joint, break timer, bending and strands
 // (HookBehaviour), the drawn line (HookWobbleEffect), the rope-wrapping component (Rope)
 // and the scene helpers around ropes and webs. docs/web.md has the rules.
+// This header holds the seams and the registration; the classes other modules use have
+// their own public headers (PUBLIC_HEADERS).
 #pragma once
 
-#include "web/hook_behaviour.h"
-#include "web/hook_pack.h"
-#include "web/hook_wobble_effect.h"
-#include "web/rope.h"
-#include "web/shooter_manager.h"
-#include "web/web_deformation.h"
-#include "web/web_look.h"
 #include "web/web_seams.h"
 
 namespace sr {
 
 class ComponentRegistry;
+class GameManager;
+class InteractiveObject;
 
 // Registers ShooterManager, HookPack, HookBehaviour, HookWobbleEffect, TurboItem,
 // TurboWebFeedbackActivator, Rope, RopeGroup, RopeIgnoreLayerResetter, WebDeformation and

@@ -2,7 +2,7 @@
 // set pieces a web can trigger. Each is a small interface that the real class derives
 // from (SoundManager, FxManager and UIManager from WebListener, CharacterBehaviour from
 // WebPerson, TrapTrigger, WebPatcher and DroneController from the trap seams), so webs run
-// and are tested before those classes exist. Include "web/web.h", not this file.
+// and are tested before those classes exist. web/web.h includes it.
 #pragma once
 
 #include <string>

@@ -20,6 +20,9 @@
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/sdk.h"
 #include "tests/flow/flow_world.h"
+#include "web/hook_behaviour.h"
+#include "web/hook_pack.h"
+#include "web/shooter_manager.h"
 #include "web/web.h"
 
 namespace sr::testing {

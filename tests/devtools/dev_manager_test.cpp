@@ -13,6 +13,8 @@
 #include "platform/ui/ui.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/shown_button.h"
+#include "web/hook_behaviour.h"
+#include "web/shooter_manager.h"
 #include "web/web.h"
 
 namespace sr {

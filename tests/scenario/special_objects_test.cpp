@@ -16,6 +16,8 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
+#include "web/hook_pack.h"
+#include "web/shooter_manager.h"
 #include "web/web.h"
 
 namespace sr {

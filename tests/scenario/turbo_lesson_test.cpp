@@ -10,6 +10,7 @@
 #include "screens/screens.h"
 #include "services/services.h"
 #include "tests/scenario/game_run.h"
+#include "web/shooter_manager.h"
 #include "web/web.h"
 
 namespace sr {

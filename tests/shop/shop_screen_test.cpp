@@ -16,6 +16,7 @@
 #include "tests/support/gl_screen.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/shown_button.h"
+#include "web/shooter_manager.h"
 #include "web/web.h"
 
 namespace sr {

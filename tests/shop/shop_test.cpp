@@ -16,6 +16,8 @@
 #include "screens/screens.h"
 #include "shop/shop.h"
 #include "tests/scenario/game_run.h"
+#include "web/hook_pack.h"
+#include "web/shooter_manager.h"
 #include "web/web.h"
 
 namespace sr {

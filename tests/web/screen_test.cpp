@@ -8,7 +8,9 @@
 #include "platform/render/render.h"
 #include "platform/window/window.h"
 #include "tests/support/gl_screen.h"
+#include "web/hook_behaviour.h"
 #include "web/web.h"
+#include "web/web_look.h"
 #include "web_fixture.h"
 
 namespace sr::testing {

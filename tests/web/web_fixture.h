@@ -22,7 +22,14 @@
 #include "platform/sdk_fakes/sdk_fakes.h"
 #include "platform/tween/tween.h"
 #include "tests/flow/flow_world.h"
+#include "web/hook_behaviour.h"
+#include "web/hook_pack.h"
+#include "web/hook_wobble_effect.h"
+#include "web/rope.h"
+#include "web/shooter_manager.h"
 #include "web/web.h"
+#include "web/web_deformation.h"
+#include "web/web_look.h"
 
 namespace sr::testing {
 
