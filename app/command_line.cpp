@@ -14,7 +14,7 @@ namespace {
 // A whole number in [min, max], refused with one line otherwise (CLI11's own numbers take
 // "3.5" as 3 and wrap past the type's range).
 std::function<void(const std::string&)> Whole(const std::string& name, long min, long max,
-                                              std::function<void(long)> set) {
+                                              const std::function<void(long)>& set) {
   return [=](const std::string& s) {
     char* end = nullptr;
     errno = 0;

@@ -35,10 +35,11 @@ void SyncFolder(const std::filesystem::path& dir) {
 
 }  // namespace
 
-DbManager::DbManager(std::shared_ptr<CustomSQLManager> sql, Prefs* prefs, std::string appVersion)
+DbManager::DbManager(std::shared_ptr<CustomSQLManager> sql, Prefs* prefs,
+                     const std::string& appVersion)
     : DbManagerBase(std::move(sql)),
       prefs_(prefs ? prefs : &Prefs::Run()),
-      appVersion_(appVersion.empty() ? ApplicationVersion() : std::move(appVersion)) {}
+      appVersion_(appVersion.empty() ? ApplicationVersion() : appVersion) {}
 
 DbManager* DbManager::Find() {
   if (DbManager* d = shared.get()) return d;

@@ -37,7 +37,7 @@ class DbManager : public Component, public DbManagerBase {
  public:
   // Without prefs the run's store is used; without an app version, ApplicationVersion().
   explicit DbManager(std::shared_ptr<CustomSQLManager> sql = nullptr, Prefs* prefs = nullptr,
-                     std::string appVersion = {});
+                     const std::string& appVersion = {});
 
   // The scene's instance (the registered one, else the first in the loaded scene).
   static DbManager* get() { return SceneSingleton<DbManager>::Get(); }

@@ -258,9 +258,11 @@ void TextureMover::StartTextureAnimation() {
       .SetLoops(-1, LoopType::Incremental);
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): scene events pass their argument by value
 void AnimationParameterChanger::ToggleBool(std::string name) {
   if (Animator* a = gameObject().GetComponent<Animator>()) a->SetBool(name, !a->GetBool(name));
 }
+// NOLINTNEXTLINE(performance-unnecessary-value-param): scene events pass their argument by value
 void AnimationParameterChanger::ForceAnimation(std::string name) {
   if (Animator* a = gameObject().GetComponent<Animator>()) a->Play(name);
 }

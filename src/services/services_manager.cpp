@@ -83,7 +83,7 @@ void ServicesManager::Awake() {
     // The handlers hold a handle: the SDK may answer after this object is gone.
     connected_ = p;
     Ref<ServicesManager> self(this);
-    settingsId_ = p->onSettingsLoaded.Connect([self](bool ok, std::string error) {
+    settingsId_ = p->onSettingsLoaded.Connect([self](bool ok, const std::string& error) {
       if (ServicesManager* m = self.Get()) m->OnSettingsLoaded(ok, error);
     });
     readyId_ = p->onReady.Connect([self] {

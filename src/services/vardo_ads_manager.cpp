@@ -51,8 +51,8 @@ void VardoAdsManager::OnEnable() {
   }
   connected_ = a;
   openedId_ = a->onOpened.Connect([this] { OnVideoOpened(); });
-  rewardedId_ = a->onRewarded.Connect([this](std::string p) { OnVideoRewarded(p); });
-  failedId_ = a->onShowFailed.Connect([this](std::string e) { OnVideoShowFailed(e); });
+  rewardedId_ = a->onRewarded.Connect([this](const std::string& p) { OnVideoRewarded(p); });
+  failedId_ = a->onShowFailed.Connect([this](const std::string& e) { OnVideoShowFailed(e); });
   closedId_ = a->onClosed.Connect([this] { OnVideoClosed(); });
 }
 

@@ -151,7 +151,7 @@ class AudioSystem {
   // Clips by name: a built-in sound name, or a WAV path under the asset folder
   // ("sounds/x.wav"). Cached; a missing clip logs once and returns null.
   ClipRef Clip(std::string_view name);
-  void AddClip(ClipRef clip);
+  void AddClip(const ClipRef& clip);
 
   // "Master" always exists; other mixers are created on first use as children of Master.
   AudioMixer& Mixer(std::string_view name);

@@ -89,7 +89,7 @@ ClipRef AudioSystem::Clip(std::string_view name) {
   return clip;
 }
 
-void AudioSystem::AddClip(ClipRef clip) {
+void AudioSystem::AddClip(const ClipRef& clip) {
   if (clip) clips_[clip->name] = clip;
 }
 

@@ -200,7 +200,7 @@ struct Upload {
 size_t ReadChunk(char* buffer, size_t size, size_t count, void* user) {
   auto* u = static_cast<Upload*>(user);
   size_t n = std::min(size * count, u->data.size() - u->pos);
-  std::memcpy(buffer, u->data.data() + u->pos, n);
+  std::memcpy(buffer, u->data.data() + u->pos, n);  // NOLINT: a byte count, not a C string
   u->pos += n;
   return n;
 }
