@@ -31,12 +31,16 @@ constexpr const char* kReplayFile = "/tmp/replay.json";
 // clang-format off
 // The save folder lives in IndexedDB (Emscripten's IDBFS layout): loaded before the game
 // starts; every file the game changed in it is written back at the end of the frame that
-// changed it (a database commit, a preferences write), in one transaction started at once, so
-// that a reload or a closing tab right after it still finds it. Also when the page is hidden.
+// changed it (a database commit, a preferences write), in one transaction started at once.
+// A page that goes away (reload, closed tab) cannot wait for a transaction, and the browser
+// may drop one still running then: the files not yet confirmed also go, synchronously, into a
+// journal in localStorage, which the next start lays over the IndexedDB copy.
 EM_JS(void, sr_page_prepare, (), {
   FS.mkdir('/save');
   FS.mount(IDBFS, {}, '/save');
-  var save = {changed: {}, writing: 0, flushes: 0, failures: 0};
+  var JOURNAL = 'skyrescue.save.journal';
+  var save = {changed: {}, inflight: {}, writing: 0, flushes: 0, failures: 0,
+              journaled: 0, restored: 0};
   Module.srSave = save;
   var note = function(path) {
     if (typeof path === 'string' && path.indexOf('/save/') === 0) save.changed[path] = true;
@@ -55,14 +59,24 @@ EM_JS(void, sr_page_prepare, (), {
   wrap('rename', function(a) { return [a[0], a[1]]; });
   wrap('unlink', function(a) { return [a[0]]; });
   wrap('mkdir', function(a) { return [a[0]]; });
-  save.pending = function() { return save.writing > 0 || Object.keys(save.changed).length > 0; };
-  save.flush = function() {
+  var unconfirmed = function() {
+    return Object.keys(save.changed).concat(Object.keys(save.inflight).filter(function(p) {
+      return !save.changed[p];
+    }));
+  };
+  save.pending = function() { return unconfirmed().length > 0; };
+  save.flush = function(done) {
     var paths = Object.keys(save.changed);
-    if (!paths.length) return;
+    if (!paths.length) { if (done) done(); return; }
     save.changed = {};
+    paths.forEach(function(p) { save.inflight[p] = (save.inflight[p] || 0) + 1; });
+    var settle = function() {
+      paths.forEach(function(p) { if (--save.inflight[p] <= 0) delete save.inflight[p]; });
+    };
     IDBFS.getDB('/save', function(err, db) {
       var failed = function(e) {
         save.failures++;
+        settle();
         paths.forEach(note);  // tried again with the next flush
         console.error('save: cannot write the saved game: ' + e);
       };
@@ -77,20 +91,93 @@ EM_JS(void, sr_page_prepare, (), {
         });
       });
       save.writing++;
-      tx.oncomplete = function() { save.writing--; save.flushes++; };
+      tx.oncomplete = function() {
+        save.writing--; save.flushes++; settle();
+        if (done) done();
+      };
       tx.onabort = tx.onerror = function(e) { save.writing--; failed(tx.error || e); };
+      if (tx.commit) tx.commit();  // no more requests: commit now, not after this task
+    });
+  };
+  var toBase64 = function(bytes) {
+    var s = "";
+    for (var i = 0; i < bytes.length; i += 0x8000)
+      s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(s);
+  };
+  var fromBase64 = function(text) {
+    var s = atob(text), bytes = new Uint8Array(s.length);
+    for (var i = 0; i < s.length; i++) bytes[i] = s.charCodeAt(i);
+    return bytes;
+  };
+  // Synchronous: the files no transaction has confirmed yet, as they are now.
+  save.writeJournal = function() {
+    var paths = unconfirmed();
+    try { localStorage.removeItem(JOURNAL); } catch (e) {}  // never leave an older one
+    if (!paths.length) return;
+    var files = {};
+    paths.forEach(function(path) {
+      IDBFS.loadLocalEntry(path, function(e, entry) {
+        files[path] = e ? null : {timestamp: entry.timestamp.getTime(), mode: entry.mode,
+                                  contents: entry.contents ? toBase64(entry.contents) : null};
+      });
+    });
+    try {
+      localStorage.setItem(JOURNAL, JSON.stringify({id: Date.now() + '-' + Math.random(),
+                                                    files: files}));
+      save.journaled++;
+    } catch (e) {
+      console.error('save: cannot keep the unsaved files in localStorage: ' + e);
+    }
+  };
+  // Lays the journal of the last page over the files IndexedDB gave, writes them back, and
+  // drops the journal once they are written (unless a newer page wrote another meanwhile).
+  var restoreJournal = function() {
+    var text = null;
+    try { text = localStorage.getItem(JOURNAL); } catch (e) {}
+    if (!text) return;
+    var journal;
+    try { journal = JSON.parse(text); } catch (e) {
+      console.error('save: the journal of unsaved files does not read: ' + e);
+      localStorage.removeItem(JOURNAL);
+      return;
+    }
+    Object.keys(journal.files || {}).forEach(function(path) {
+      var f = journal.files[path];
+      if (path.indexOf('/save/') !== 0) return;
+      var report = function(e) { if (e) console.error('save: journal ' + path + ': ' + e); };
+      if (!f) {
+        if (FS.analyzePath(path).exists) IDBFS.removeLocalEntry(path, report);
+        note(path);
+        return;
+      }
+      var parent = path.substring(0, path.lastIndexOf('/'));
+      if (parent) FS.mkdirTree(parent);
+      var entry = {timestamp: new Date(f.timestamp), mode: f.mode};
+      if (f.contents !== null) entry.contents = fromBase64(f.contents);
+      IDBFS.storeLocalEntry(path, entry, report);
+      note(path);
+      save.restored++;
+    });
+    save.flush(function() {
+      try {
+        var now = JSON.parse(localStorage.getItem(JOURNAL) || 'null');
+        if (now && now.id === journal.id) localStorage.removeItem(JOURNAL);
+      } catch (e) {}
     });
   };
   // A hidden or closing page is a phone app sent away: the game saves what it holds, at once.
-  var away = function(hidden) {
+  var away = function(hidden, closing) {
     if (Module.calledRun) Module._sr_page_visibility(hidden ? 1 : 0);
     save.flush();
+    if (closing) save.writeJournal();
   };
-  document.addEventListener('visibilitychange', function() { away(document.hidden); });
-  window.addEventListener('pagehide', function() { away(true); });
+  document.addEventListener('visibilitychange', function() { away(document.hidden, false); });
+  window.addEventListener('pagehide', function() { away(true, true); });
   var replay = new URLSearchParams(location.search).get('replay');
   FS.syncfs(true, function(err) {
     if (err) console.error('save: cannot load the saved game: ' + err);
+    restoreJournal();
     if (!replay) { Module._sr_page_start(0); return; }
     fetch(replay).then(function(r) {
       if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
@@ -104,6 +191,7 @@ EM_JS(void, sr_page_prepare, (), {
 EM_JS(void, sr_page_flush, (), { Module.srSave.flush(); });
 EM_JS(int, sr_page_flushes, (), { return Module.srSave.flushes; });
 EM_JS(int, sr_page_save_pending, (), { return Module.srSave.pending() ? 1 : 0; });
+EM_JS(int, sr_page_journal_restored, (), { return Module.srSave.restored; });
 EM_JS(int, sr_page_audio_running, (), {
   return Module.srAudio && Module.srAudio.ctx.state === 'running' ? 1 : 0;
 });
@@ -116,6 +204,7 @@ struct Page {
   bool replayDone = false;
   sr::ReplayFile replay, reached;
   double landingMs = -1;  // since the page's navigation began
+  int savedCoins = -1;    // the balance the page last saw saved
   std::string status;
 };
 Page page;
@@ -153,6 +242,15 @@ void AfterLogicFrame() {
               static_cast<long long>(page.reached.endFrame));
 }
 
+// A phone app sent away saves the coins of the level then; a page cannot count on being heard
+// when it goes, so a balance the player has seen change is saved at the end of that frame.
+void SaveSeenCoins() {
+  sr::CurrencyManager* c = sr::CurrencyManager::get();
+  if (!c || page.replaying) return;
+  if (page.savedCoins >= 0 && c->currentCoins() != page.savedCoins) c->SaveEarnedCoins();
+  page.savedCoins = c->currentCoins();
+}
+
 void Tick() {
   sr::GameSession& s = *page.session;
   if (!s.Frame(AfterLogicFrame)) {
@@ -164,6 +262,7 @@ void Tick() {
     std::printf("landing screen after %.0f ms\n", page.landingMs);
   }
   if (page.replayDone) emscripten_cancel_main_loop();  // the end picture stays
+  SaveSeenCoins();
   sr_page_flush();
 }
 
@@ -236,6 +335,7 @@ EMSCRIPTEN_KEEPALIVE const char* skyrescue_status(int withStored) {
   j["audio"] = sr_page_audio_running() ? "running" : "waiting";
   j["saveFlushes"] = sr_page_flushes();
   j["savePending"] = sr_page_save_pending() != 0;
+  j["journalRestored"] = sr_page_journal_restored();
   j["screen"] = {{"width", sr::Screen::width()}, {"height", sr::Screen::height()}};
   if (w) {
     j["drawable"] = {{"width", w->drawableWidth()}, {"height", w->drawableHeight()}};

@@ -4,8 +4,8 @@
 Usage: browser_test.py PAGE_DIR [--replay FILE] [--out DIR]
 
 Serves PAGE_DIR on 127.0.0.1, loads the page, touches PLAY, touches falling people until one
-is caught, takes a screenshot of the play, reloads and checks the coin balance, checks the
-layout at 360x800, and plays a replay recorded by the desktop game (--replay). Every touch
+is caught, takes a screenshot of the play, reloads the moment a credit shows and checks the
+coin balance, checks the layout at 360x800, and plays a replay recorded by the desktop game (--replay). Every touch
 goes through the DevTools protocol's touch events; the page's status function only reports.
 """
 import argparse
@@ -93,9 +93,10 @@ def play_a_level_start(browser, checks, viewport):
     return s
 
 
-def catch_people(browser, checks, shot):
-    """Touches falling people until the level ends: the lowest first, leading their fall,
-    each again a little later while it still needs webs (a web can miss or snap)."""
+def catch_people(browser, checks, shot, credit_over=None):
+    """Touches falling people until the level ends, or until the balance shows more than
+    `credit_over` coins: the lowest first, leading their fall, each again a little later
+    while it still needs webs (a web can miss or snap)."""
     end = time.time() + 120
     seen_at, sent = {}, {}
     finger, last_frame = 0, -100
@@ -104,7 +105,7 @@ def catch_people(browser, checks, shot):
     s = status(browser)
     while time.time() < end:
         s = status(browser)
-        if s.get("decided"):
+        if s.get("decided") or (credit_over is not None and s.get("coins", 0) > credit_over):
             break
         now = time.time()
         ratio = s.get("devicePixelRatio", 1)
@@ -133,7 +134,7 @@ def catch_people(browser, checks, shot):
             flight = 0.15 + 0.5 * o["y"] / height
             x = min(0.97 * width, max(0.03 * width, o["x"] + vx * flight))
             y = min(0.92 * height, o["y"] + vy * flight)
-            browser.touch(x, y, finger=finger % 5, hold=0.05)
+            browser.tap(x, y, finger=finger % 5)
             finger += 1
             sent[o["name"]] = now
         if shot and not shot_taken and any(o["webs"] >= 1 for o in s.get("objects", [])):
@@ -151,22 +152,65 @@ def catch_people(browser, checks, shot):
     return s
 
 
-def claim_results(browser, checks):
-    """Takes the won level's reward without the video, as a player may."""
-    s = wait_for(browser, lambda s: button(s, "NoThanks") or button(s, "ContinueButton") or
-                 button(s, "RetryButton"), 60)
-    if not s or button(s, "RetryButton"):
-        return None
-    before = status(browser, True).get("storedCoins", 0)
-    time.sleep(0.5)
-    for name in ("NoThanks", "ContinueButton"):
-        b = button(status(browser), name)
-        if b:
-            browser.touch(b["x"], b["y"], hold=0.1)
+def claim_reward(browser, before):
+    """Goes through a won level's panels without the videos, as a player may, up to the
+    reward. Returns the first status that shows the balance above `before`, or the lost
+    level's, or the last one."""
+    end = time.time() + 60
+    shown_since = {}
+    while time.time() < end:
+        s = status(browser)
+        if s.get("coins", 0) > before or button(s, "RetryButton"):
+            return s
+        for name in ("NoThanks", "ContinueButton"):
+            b = button(s, name)
+            if not b:
+                shown_since.pop(name, None)
+                continue
+            # Half a second to read the panel, and again if a touch did not take.
+            since = shown_since.setdefault(name, time.time())
+            if time.time() - since > 0.5:
+                browser.tap(b["x"], b["y"])
+                shown_since[name] = time.time() + 1.0
             break
-    s = wait_for(browser, lambda s: s.get("storedCoins", 0) > before, 30, stored=True)
-    print(f"     the claimed reward: {before} -> {s.get('storedCoins') if s else '?'}", flush=True)
-    return s
+        time.sleep(0.01)
+    return status(browser)
+
+
+def retry(browser):
+    """A lost level: RETRY (or PLAY again from the landing screen). False when neither shows."""
+    if not wait_for(browser, lambda s: button(s, "RetryButton"), 10):
+        return False
+    b = button(status(browser), "RetryButton")
+    browser.touch(b["x"], b["y"], hold=0.1)
+    s = wait_for(browser, lambda s: (s.get("playing") and not s.get("decided")) or
+                 (button(s, "PlayButton") and not button(s, "RetryButton")), 30)
+    if s and button(s, "PlayButton"):
+        time.sleep(0.5)
+        play = button(status(browser), "PlayButton")
+        browser.touch(play["x"], play["y"], hold=0.1)
+        wait_for(browser, lambda s: s.get("playing") and not s.get("decided"), 30)
+    return True
+
+
+def reload_after_credit(browser, checks, s, before, out):
+    """Reloads in the same moment the balance shows a credit: no wait for the save."""
+    seen = s.get("coins", 0)
+    if not checks.check("the counter shows a coin credited in level 1", seen > before,
+                        f"{before} -> {seen}"):
+        return
+    pending = s.get("savePending")
+    browser.reload()
+    s = wait_for(browser, lambda s: s.get("started") and s.get("frame", 0) > 2, 120, stored=True)
+    got = s.get("storedCoins") if s else None
+    print(f"     reloaded while the save was {'still being written' if pending else 'written'};"
+          f" files restored from the page's journal: {s.get('journalRestored') if s else '?'}",
+          flush=True)
+    checks.check("a reload right after a credit keeps every coin the player has seen",
+                 got is not None and got >= seen, f"seen {seen}, stored after the reload {got}")
+    s = wait_for(browser, lambda s: button(s, "PlayButton") is not None, 60)
+    if s:
+        browser.screenshot(os.path.join(out, "web_landing_after_reload.png"))
 
 
 def main():
@@ -192,48 +236,18 @@ def main():
         browser.navigate(url)
         s = play_a_level_start(browser, checks, (390, 844, 3))
         if s:
-            s = catch_people(browser, checks, os.path.join(out, "web_play_390x844.png"))
-            # Not every try wins: a player retries a lost level (four tries at most).
-            for attempt in range(3):
-                if not button(s, "RetryButton") and not wait_for(
-                        browser, lambda s: button(s, "RetryButton"), 10):
+            before = s.get("coins", 0)
+            s = catch_people(browser, checks, os.path.join(out, "web_play_390x844.png"), before)
+            # A credit: coins in the level, or the won level's reward. Not every try wins: a
+            # player retries a lost level (four tries).
+            for attempt in range(4):
+                if s.get("coins", 0) <= before:
+                    s = claim_reward(browser, before)
+                if s.get("coins", 0) > before or attempt == 3 or not retry(browser):
                     break
                 print(f"     level 1 lost; retrying ({attempt + 1})", flush=True)
-                retry = button(status(browser), "RetryButton")
-                browser.touch(retry["x"], retry["y"], hold=0.1)
-                s = wait_for(browser, lambda s: (s.get("playing") and not s.get("decided")) or
-                             (button(s, "PlayButton") and not button(s, "RetryButton")), 30)
-                if s and button(s, "PlayButton"):
-                    time.sleep(0.5)
-                    play = button(status(browser), "PlayButton")
-                    browser.touch(play["x"], play["y"], hold=0.1)
-                    wait_for(browser, lambda s: s.get("playing") and not s.get("decided"), 30)
-                s = catch_people(browser, None, None)
-            s = claim_results(browser, checks)
-        if s and max(s.get("coins", 0), s.get("storedCoins", 0)) > 0:
-            seen = max(s.get("coins", 0), s.get("storedCoins", 0))
-            print(f"     the counter shows {seen} coins (stored so far: {s.get('storedCoins')})",
-                  flush=True)
-            # The reload comes as soon as the page reports the save written (a few ms after the
-            # commit; no hand is that fast).
-            t = time.time()
-            wait_for(browser, lambda s: not s.get("savePending"), 5, every=0.005)
-            print(f"     the save was written {1000 * (time.time() - t):.0f} ms after the balance "
-                  "was read", flush=True)
-            browser.reload()
-            s = wait_for(browser, lambda s: s.get("started") and s.get("frame", 0) > 2, 120,
-                         stored=True)
-            checks.check("a reload keeps every coin the player has seen",
-                         s is not None and s.get("storedCoins", -1) >= seen and seen > 0,
-                         f"seen {seen}, after the reload {s.get('storedCoins') if s else None}")
-            s = wait_for(browser, lambda s: button(s, "PlayButton") is not None, 60)
-            if s:
-                browser.screenshot(os.path.join(out, "web_landing_after_reload.png"))
-        else:
-            # Touches sent from outside the page lose level 1 now and then; the reload needs
-            # coins, and coins need a won level.
-            print("skip a reload keeps every coin the player has seen: level 1 was not won in "
-                  "four tries (or no coins were claimed)", flush=True)
+                s = catch_people(browser, None, None, before)
+            reload_after_credit(browser, checks, s, before, out)
         browser.set_viewport(360, 800, 2)
         s = wait_for(browser, lambda s: s.get("drawable", {}).get("width") == 720, 20)
         checks.check("at 360x800 the drawable and game area follow", s is not None and

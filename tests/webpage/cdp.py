@@ -50,6 +50,7 @@ class Browser:
         os.close(from_browser_w)
         self._buffer = b""
         self._next_id = 0
+        self._unawaited = set()
         self.events = []
         self.console = []
         target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
@@ -76,6 +77,13 @@ class Browser:
         text, self._buffer = self._buffer.split(b"\0", 1)
         return json.loads(text)
 
+    def post(self, method, params=None):
+        """Sends a page command without waiting for its answer (dropped when it comes)."""
+        self._next_id += 1
+        self._unawaited.add(self._next_id)
+        self._send({"id": self._next_id, "method": method, "params": params or {},
+                    "sessionId": self.session})
+
     def call(self, method, params=None, session=None, timeout=60):
         self._next_id += 1
         message = {"id": self._next_id, "method": method, "params": params or {}}
@@ -84,6 +92,11 @@ class Browser:
         self._send(message)
         while True:
             answer = self._read(timeout)
+            if answer.get("id") in self._unawaited:
+                self._unawaited.discard(answer["id"])
+                if "error" in answer:
+                    raise RuntimeError(f"an unawaited command: {answer['error']}")
+                continue
             if answer.get("id") == self._next_id:
                 if "error" in answer:
                     raise RuntimeError(f"{method}: {answer['error']}")
@@ -119,6 +132,13 @@ class Browser:
         self.page("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
         time.sleep(hold)
         self.page("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def tap(self, x, y, finger=0):
+        """A quick touch, sent as a finger does it: the page takes its time to see it (one
+        picture under a software renderer) while the caller looks on."""
+        point = [{"x": x, "y": y, "id": finger, "radiusX": 4, "radiusY": 4, "force": 1}]
+        self.post("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
+        self.post("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
 
     def screenshot(self, path):
         data = self.page("Page.captureScreenshot", {"format": "png"}, timeout=120)["data"]
