@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "challenges/challenge_huds.h"
+#include "data/data.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
 
@@ -104,10 +105,16 @@ void ChallengeManagerDistance::Measure() {
     return;
   }
   currentDistance = Distance(a->transform().position(), b->transform().position(), axisConstraint);
-  if (Text* t = currentDistanceText.Get())
-    t->SetText(fmt::format("Current Distance: {:.2f}m.", currentDistance));
-  if (Text* t = targetDistanceText.Get())
-    t->SetText(fmt::format("Target Distance: {} - {}m.", targetDistanceMin, targetDistanceMax));
+  // The labels are the text table's, refilled only when a number changes.
+  std::string shown = fmt::format("{:.2f}", currentDistance);
+  if (Text* t = currentDistanceText.Get(); t && shown != shownDistance_)
+    ShowTextKey(*t, "CHALLENGE_CURRENT_DISTANCE", false, {shown});
+  shownDistance_ = std::move(shown);
+  std::string target = fmt::format("{}|{}", targetDistanceMin, targetDistanceMax);
+  if (Text* t = targetDistanceText.Get(); t && target != shownTarget_)
+    ShowTextKey(*t, "CHALLENGE_TARGET_DISTANCE", false,
+                {fmt::format("{}", targetDistanceMin), fmt::format("{}", targetDistanceMax)});
+  shownTarget_ = std::move(target);
   isChallengeSucceded =
       targetDistanceMin <= currentDistance && currentDistance <= targetDistanceMax;
 }

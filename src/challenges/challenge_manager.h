@@ -63,6 +63,9 @@ class ChallengeManagerDistance : public ChallengeManager {
   // Measures and shows the distance; the rule holds while it is within the range.
   void Measure();
   static float Distance(const Vec3& a, const Vec3& b, AxisConstraints axis);
+
+ private:
+  std::string shownDistance_, shownTarget_;  // what the labels were last given
 };
 
 class ChallengeManagerShoot : public ChallengeManager {

@@ -2,6 +2,7 @@
 
 #include "challenges/challenge_schedule.h"
 #include "challenges/daily_challenge_manager.h"
+#include "data/data.h"
 #include "data/settings_keys.h"
 #include "economy/economy.h"
 #include "platform/log/log.h"
@@ -62,7 +63,7 @@ void WinChallengeResults::Show(const DailyChallenge& c, DailyChallengeManager& o
   if (Image* img = previewReward.Get()) {
     img->gameObject().SetActive(!isCoinReward);
   }
-  if (Text* t = descriptionText.Get()) t->SetText(c.description);
+  if (Text* t = descriptionText.Get()) ShowTextKey(*t, c.description);
   PanelOf(panel, *this).SetActive(true);
   owner.Event("Challenge_Win:Challenge_", c.id);
 }

@@ -2,6 +2,7 @@
 
 #include "challenges/challenge_schedule.h"
 #include "challenges/daily_challenge_manager.h"
+#include "data/data.h"
 #include "platform/ui/ui.h"
 #include "presentation/scene_db.h"
 #include "screens/screens.h"
@@ -18,14 +19,19 @@ void SetText(Ref<Text>& t, const std::string& s) {
   if (Text* x = t.Get()) x->SetText(s);
 }
 
+// The challenge table names its texts by key.
+void SetTextKey(Ref<Text>& t, const std::string& key) {
+  if (Text* x = t.Get()) ShowTextKey(*x, key);
+}
+
 }  // namespace
 
 void DailyChallengeView::SetupView(int position, const DailyChallenge& c,
                                    DailyChallengeManager& owner) {
   index = position;
   manager = Ref<DailyChallengeManager>(&owner);
-  SetText(rewardText, c.rewardDescription);
-  SetText(description, c.description);
+  SetTextKey(rewardText, c.rewardDescription);
+  SetTextKey(description, c.description);
   DbManager* db = SceneDb();
   static const std::vector<Skins> none;
   // A completed card names what it was for; an open one what it gives now.
@@ -57,7 +63,7 @@ void DailyChallengeView::ShowCompleted(const std::string& defaultReward) {
   Shown(coinIcon, true);
   SetText(coinsPreviewReward, defaultReward);
   SetText(skinNameText, std::string());
-  if (Text* t = rewardText.Get()) t->SetText("Reward:");
+  SetTextKey(rewardText, "REWARD");
   if (Image* img = previewReward.Get()) img->gameObject().SetActive(false);
 }
 

@@ -287,10 +287,7 @@ void ChestSystem::ShowCloseButton(bool asContinue) {
   b->SetActive(true);
   if (asContinue) {
     if (Text* t = noThanksText.Get()) {
-      if (auto* loc = t->gameObject().GetComponent<AutoLocalizedText>())
-        loc->SetKey("CONTINUE");
-      else
-        t->SetText("Continue");
+      ShowTextKey(*t, "CONTINUE");
       t->SetColor(Color::White());
     }
     if (GameObject* alt = closePanelAlternativePosition.Get()) {

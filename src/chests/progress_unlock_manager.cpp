@@ -25,14 +25,6 @@ bool VideoAvailable() {
   return ads && ads->IsRewardLoaded(VideoRewardType::PROGRESSION);
 }
 
-void SetLabel(Text* t, const char* key, const char* fallback) {
-  if (!t) return;
-  if (auto* loc = t->gameObject().GetComponent<AutoLocalizedText>())
-    loc->SetKey(key);
-  else
-    t->SetText(fallback);
-}
-
 }  // namespace
 
 DbManager* ProgressUnlockManager::Db() const {
@@ -134,9 +126,9 @@ Sequence ProgressUnlockManager::CloseButtonDelay() {
   Show(continueButton, false);
   if (VideoAvailable()) {
     co_await WaitRealSeconds(timeBeforeContinue);
-    SetLabel(continueText.Get(), "NO_THANKS", "No, thanks");
+    if (Text* t = continueText.Get()) ShowTextKey(*t, "NO_THANKS");
   } else {
-    SetLabel(continueText.Get(), "CONTINUE", "Continue");
+    if (Text* t = continueText.Get()) ShowTextKey(*t, "CONTINUE");
   }
   if (!closed_ && currentFillIndex < chests::kUnlockWindow) Show(continueButton, true);
 }

@@ -57,4 +57,12 @@ void AutoLocalizedText::Refresh(DbManagerBase& db) {
   if (output) output(text_);
 }
 
+void ShowTextKey(Text& label, std::string key, bool uppercase, std::vector<TextArg> args) {
+  auto* loc = label.GetComponent<AutoLocalizedText>();
+  if (!loc) loc = &label.gameObject().AddComponent<AutoLocalizedText>();
+  loc->isUppercase = uppercase;
+  loc->args = std::move(args);
+  loc->SetKey(std::move(key));
+}
+
 }  // namespace sr

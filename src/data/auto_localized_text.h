@@ -12,6 +12,7 @@
 namespace sr {
 
 class DbManagerBase;
+class Text;
 
 class AutoLocalizedText : public Component {
  public:
@@ -44,5 +45,10 @@ class AutoLocalizedText : public Component {
   bool shown_ = false;
   bool attached_ = false;  // on an object (not a bare instance in a test)
 };
+
+// Shows the key's text on a label that code fills: through the label's AutoLocalizedText (added
+// when it has none), so a later change of language shows it anew.
+void ShowTextKey(Text& label, std::string key, bool uppercase = false,
+                 std::vector<TextArg> args = {});
 
 }  // namespace sr

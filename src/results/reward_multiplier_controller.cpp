@@ -1,5 +1,6 @@
 #include "results/reward_multiplier_controller.h"
 
+#include "data/data.h"
 #include "platform/log/log.h"
 #include "platform/ui/ui.h"
 #include "results/results_common.h"
@@ -12,8 +13,14 @@ void RewardMultiplierController::ShowRewardButton() {
   reward = results::CompletionReward();
   if (rewardMultiplier == 4) ApplyMiddleLook();
   if (rewardMultiplier == 5) ApplyLargeLook();
-  if (Text* t = multiplierText.Get())
-    t->SetText(multiplierTextInit + "x" + std::to_string(rewardMultiplier));
+  if (Text* t = multiplierText.Get()) {
+    // A label with a text key shows it with the multiplier ("GET x{0}"); else the plain words.
+    auto* loc = t->GetComponent<AutoLocalizedText>();
+    if (loc && !loc->localizedKey.empty())
+      loc->Format({rewardMultiplier});
+    else
+      t->SetText(multiplierTextInit + "x" + std::to_string(rewardMultiplier));
+  }
   if (Text* t = rewardText.Get()) t->SetText("+" + std::to_string(rewardMultiplier * reward));
 
   const Ease fadeEase = results::EaseOr(opacityApparitionEase, Ease::OutSine);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "data/data.h"
 #include "data/settings_keys.h"
 #include "economy/economy.h"
 #include "flow/flow.h"
@@ -206,7 +207,7 @@ void VardoShop::SelectItem(VardoShopItem& cell) {
   Ref<VardoShopItem>& slot = skin->isWeb ? currentSelectedItemWeb : currentSelectedItemSkin;
   if (VardoShopItem* prev = slot.Get(); prev && prev != &cell) prev->UnselectItem();
   slot = &cell;
-  if (Text* t = buyProductText.Get()) t->SetText(skin->isWeb ? "Buy Webs!" : "Unlock Skins!");
+  if (Text* t = buyProductText.Get()) ShowTextKey(*t, skin->isWeb ? "BUY_WEBS" : "UNLOCK_SKINS");
   UpdateSelectedItemInfo(&cell, &cell == lastItemSelected.Get());
   lastItemSelected = &cell;
 }
@@ -253,8 +254,9 @@ void VardoShop::OnPageChange(GameObject* block) {
 
 void VardoShop::SetTitle() {
   const bool webs = currentPageType == ObtainType::Diamonds;
-  if (Text* t = getByText.Get()) t->SetText(webs ? "WEBS" : "SKINS");
-  if (Text* t = buyProductText.Get()) t->SetText(webs ? "Buy Webs!" : "Unlock Skins!");
+  // The tab reads in capitals ("WEBS", "SKINS") in every language.
+  if (Text* t = getByText.Get()) ShowTextKey(*t, webs ? "WEBS" : "SKINS", true);
+  if (Text* t = buyProductText.Get()) ShowTextKey(*t, webs ? "BUY_WEBS" : "UNLOCK_SKINS");
   if (Image* tab = tabInfoImage.Get()) tab->color = webs ? tabColorDiamonds : tabColorQuest;
   ShowBottomButtons(webs);
 }

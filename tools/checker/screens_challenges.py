@@ -18,6 +18,13 @@ def text(name, value, size, color="#FFFFFF", rect=None, bold=True):
     return o
 
 
+def fitted(o, smallest=28):
+    """Shrinks its font to fit every language's sentence."""
+    o["components"][1]["bestFit"] = True
+    o["components"][1]["minFontSize"] = smallest
+    return o
+
+
 def pill(name, pos, size, children, color="#1B1F3BCC", active=False):
     o = {"name": name, "components": [rt(size, pos, (0.5, 1), pivot=(0.5, 1)),
                                       image(color, "rounded_rect", True, raycast=False)],
@@ -56,7 +63,7 @@ def card_template():
         image("#F2F4FA", "rounded_rect", True),
         {"type": "Shadow", "effectColor": "#00000033", "effectDistance": [0, -8]}, view],
         "children": [
-            text("Description", "", 46, DARK, rt((470, 150), (-135, 70))),
+            fitted(text("Description", "", 46, DARK, rt((470, 150), (-135, 70)))),
             text("RewardTitle", "", 38, GREY, rt((470, 60), (-135, -35))),
             {"name": "Reward", "components": [rt((470, 90), (-135, -110))], "children": [
                 {"name": "Coin", "components": [rt((70, 70), (-170, 0)),
@@ -109,7 +116,7 @@ def win_panel():
             "descriptionText": w + "/Card/Description", "claimButton": w + "/Card/ClaimButton",
             "coinExplosion": w + "/Card/Shine"}
     c = card("Card", (860, 1000), "CHALLENGE_COMPLETED", title_size=58, children=[
-        text("Description", "", 50, DARK, rt((760, 160), (0, 220))),
+        fitted(text("Description", "", 50, DARK, rt((760, 160), (0, 220)))),
         label("RewardTitle", "REWARD", 46, GREY, rt((760, 70), (0, 100))),
         {"name": "Shine", "active": False, "components": [
             rt((420, 420), (0, -40)), image("#F5B30155", "star", raycast=False)]},

@@ -82,7 +82,7 @@ def screen():
     panel = {"name": "Panel", "active": False, "components": [stretch(), image(DARK)], "children": [
         {"name": "Tab", "components": [rt((1080, 210), (0, 0), (0.5, 1), pivot=(0.5, 1)),
                                        image(BLUE)], "children": [
-            text("Title", "WEBS", 76, rt((600, 110), (0, 20))),
+            text("Title", "", 76, rt((600, 110), (0, 20)), key="WEBS", upper=True),
             text("BuyProduct", "", 34, rt((600, 60), (0, -62)), "#DDE3FF", "BUY_WEBS"),
             {"name": "BackButton", "components": [
                 rt((140, 140), (90, 0), (0, 0.5)), image("#1B1F3BCC", "circle"),

@@ -9,14 +9,15 @@ INSERT INTO "Prize" (prizeContent, prizeContentAfterLoop) VALUES
 
 -- Daily challenges: three per zone, zones from 0; the first of each zone starts
 -- unlocked and zone 0 is the active bundle. levelName is the phase a challenge
--- plays ("Challenge1" is template "Phase_Challenge1").
+-- plays ("Challenge1" is template "Phase_Challenge1"); description and rewardDescription
+-- are text keys.
 INSERT INTO "DailyChallenge" (zone, levelName, description, reward, rewardDescription, isCompleted, isLocked, isActiveChallenge, waitingForUnlock, defaultReward) VALUES
-  (0, 'Challenge1', 'Keep everyone safe until the clock runs out', '300',              'Coins', 0, 0, 1, 0, '100'),
-  (0, 'Challenge2', 'Web every criminal within 5 seconds',     'Web_Fire,300',     'Web skin', 0, 1, 1, 0, '100'),
-  (0, 'Challenge3', 'Hold them up: never let them land',       '500',              'Coins', 0, 1, 1, 0, '150'),
-  (1, 'Challenge4', 'Keep everyone safe until the clock runs out', '400',              'Coins', 0, 0, 0, 0, '150'),
-  (1, 'Challenge5', 'Web every criminal within 5 seconds',     'HERO_Robot,500',   'Hero skin', 0, 1, 0, 0, '150'),
-  (1, 'Challenge6', 'Hold them up: never let them land',       '600',              'Coins', 0, 1, 0, 0, '200'),
-  (2, 'Challenge7', 'Keep everyone safe until the clock runs out', '500',              'Coins', 0, 0, 0, 0, '200'),
-  (2, 'Challenge8', 'Web every criminal within 5 seconds',     'Web_Neon,700',     'Web skin', 0, 1, 0, 0, '200'),
-  (2, 'Challenge9', 'Hold them up: never let them land',       'HERO_Samurai,800', 'Hero skin', 0, 1, 0, 0, '250');
+  (0, 'Challenge1', 'CHALLENGE_KEEP_SAFE', '300',              'REWARD_COINS', 0, 0, 1, 0, '100'),
+  (0, 'Challenge2', 'CHALLENGE_WEB_CRIMINALS', 'Web_Fire,300',     'REWARD_WEB_SKIN', 0, 1, 1, 0, '100'),
+  (0, 'Challenge3', 'CHALLENGE_HOLD_UP',       '500',              'REWARD_COINS', 0, 1, 1, 0, '150'),
+  (1, 'Challenge4', 'CHALLENGE_KEEP_SAFE', '400',              'REWARD_COINS', 0, 0, 0, 0, '150'),
+  (1, 'Challenge5', 'CHALLENGE_WEB_CRIMINALS', 'HERO_Robot,500',   'REWARD_HERO_SKIN', 0, 1, 0, 0, '150'),
+  (1, 'Challenge6', 'CHALLENGE_HOLD_UP',       '600',              'REWARD_COINS', 0, 1, 0, 0, '200'),
+  (2, 'Challenge7', 'CHALLENGE_KEEP_SAFE', '500',              'REWARD_COINS', 0, 0, 0, 0, '200'),
+  (2, 'Challenge8', 'CHALLENGE_WEB_CRIMINALS', 'Web_Neon,700',     'REWARD_WEB_SKIN', 0, 1, 0, 0, '200'),
+  (2, 'Challenge9', 'CHALLENGE_HOLD_UP',       'HERO_Samurai,800', 'REWARD_HERO_SKIN', 0, 1, 0, 0, '250');
