@@ -27,6 +27,12 @@ BASE = {
     'app/main.cpp': '#include "flow/flow.h"\n',
 }
 
+# A header of the core that only other engine modules may include.
+ENGINE_ONLY = {
+    'src/platform/core/json.h': '#pragma once\n',
+    'src/platform/core/PUBLIC_HEADERS': 'json.h platform  # the engine layer only\n',
+}
+
 
 def run(extra):
     with tempfile.TemporaryDirectory() as root:
@@ -57,6 +63,10 @@ class IncludeGraphTest(unittest.TestCase):
              'an internal header of flow'),
             ('a cycle', {'src/data/keys.h': '#pragma once\n#include "flow/flow.h"\n'},
              'a cycle between modules: data -> flow -> data'),
+            ('an engine-only header from the game',
+             {**ENGINE_ONLY, 'src/data/db.cpp': '#include "platform/core/json.h"\n'},
+             'src/data/db.cpp:1: includes src/platform/core/json.h: a header of platform/core '
+             'public to the engine layer only'),
         ]
         for name, extra, expected in cases:
             with self.subTest(name):
@@ -65,6 +75,8 @@ class IncludeGraphTest(unittest.TestCase):
 
     def test_listed_public_header_may_cross(self):
         extra = {'app/main.cpp': '#include "data/keys.h"\n', 'src/data/PUBLIC_HEADERS': '# keys\nkeys.h\n'}
+        self.assertEqual(run(extra), [])
+        extra = {**ENGINE_ONLY, 'src/platform/render/render.cpp': '#include "platform/core/json.h"\n'}
         self.assertEqual(run(extra), [])
 
     def test_graph_lists_module_edges(self):

@@ -3,7 +3,8 @@
 
 A module is a folder: src/platform/<m> (the engine layer) or src/<m> (the game). Its public
 header is the one named after it (platform/physics/physics.h, data/data.h); a module may name
-further public headers in a file PUBLIC_HEADERS in its folder (one file name a line). Fails on:
+further public headers in a file PUBLIC_HEADERS in its folder (one file name a line; a name
+followed by "platform" is public to the engine layer only). Fails on:
   - an include from the engine layer into the game (or from either into app, tools, tests);
   - a cycle between modules;
   - an include of another module's internal header. Tests, benchmarks and fuzz targets of a
@@ -27,6 +28,7 @@ class Module:
         self.layer = layer      # "platform", "game", "app", "tools", "tests"
         self.folder = folder    # path relative to the root
         self.public = set()     # public headers, paths relative to the root
+        self.engine_only = set()  # of those, the ones only the engine layer may include
 
 
 def module_of(rel):
@@ -99,9 +101,11 @@ def load(root):
             if os.path.isfile(listed):
                 with open(listed, encoding='utf-8') as f:
                     for line in f:
-                        line = line.split('#', 1)[0].strip()
-                        if line:
-                            mod.public.add(mod.folder + '/' + line)
+                        words = line.split('#', 1)[0].split()
+                        if words:
+                            mod.public.add(mod.folder + '/' + words[0])
+                        if words[1:] == ['platform']:
+                            mod.engine_only.add(mod.folder + '/' + words[0])
     edges = []  # (file, line, included path, from module, to module)
     for rel, mod in owner.items():
         with open(os.path.join(root, rel), encoding='utf-8', errors='replace') as f:
@@ -175,7 +179,10 @@ def check(root):
         if dst.layer in ('platform', 'game') and target not in dst.public and \
                 friend not in ('*', dst.name, os.path.basename(dst.folder)):
             problems.append(f'{where}: an internal header of {dst.name} (public: '
-                            f'{", ".join(sorted(dst.public))})')
+                            f'{", ".join(sorted(dst.public - dst.engine_only))})')
+        elif target in dst.engine_only and src.layer != 'platform' and \
+                friend not in ('*', dst.name, os.path.basename(dst.folder)):
+            problems.append(f'{where}: a header of {dst.name} public to the engine layer only')
     for comp in cycles(graph):
         problems.append('a cycle between modules: ' + ' -> '.join(comp + comp[:1]))
     return modules, graph, problems

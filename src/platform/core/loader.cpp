@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/core/engine_impl.h"
+#include "platform/core/file_value_json.h"
 #include "platform/fs/fs.h"
 #include "platform/log/log.h"
 
@@ -132,7 +133,7 @@ class SceneBuilder {
           Error(path, key, "expected true or false");
       } else if (key == "position" || key == "scale") {
         Vec3 p;
-        if (field::Read(v, p, ctx_, err)) {
+        if (field::Read(FileValueAccess::Of(v), p, ctx_, err)) {
           if (key == "position")
             o->transform().SetLocalPosition(p);
           else
@@ -142,7 +143,7 @@ class SceneBuilder {
         }
       } else if (key == "rotation") {
         Quat q;
-        if (field::Read(v, q, ctx_, err))
+        if (field::Read(FileValueAccess::Of(v), q, ctx_, err))
           o->transform().SetLocalRotation(q);
         else
           Error(path, key, err);
@@ -218,7 +219,7 @@ class SceneBuilder {
           continue;
         }
         std::string err;
-        if (!f->read(*p.component, it.value(), ctx_, err))
+        if (!f->read(*p.component, FileValueAccess::Of(it.value()), ctx_, err))
           Error(p.objectPath, t.name + "." + key, fmt::format("{} (a {})", err, f->typeName));
       }
     }

@@ -1,14 +1,17 @@
 #include "platform/core/registry.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/core.h"
+#include "platform/core/file_value_json.h"
 #include "platform/core/loader.h"
 #include "platform/log/log.h"
 
 namespace sr {
 
 using nlohmann::json;
+
+static const json& JsonOf(FileValue v) {
+  return FileValueAccess::Json(v);
+}
 
 const FieldInfo* ComponentType::FindField(std::string_view n) const {
   for (auto& f : fields)
@@ -127,45 +130,53 @@ static bool Numbers(const json& j, size_t n, float* out, std::string& err, const
   return true;
 }
 
-bool Read(const json& j, bool& v, LoadContext&, std::string& err) {
+bool Read(FileValue value, bool& v, LoadContext&, std::string& err) {
+  const json& j = JsonOf(value);
   if (!j.is_boolean()) return err = "expected true or false", false;
   v = j.get<bool>();
   return true;
 }
-bool Read(const json& j, int& v, LoadContext&, std::string& err) {
+bool Read(FileValue value, int& v, LoadContext&, std::string& err) {
+  const json& j = JsonOf(value);
   if (!j.is_number_integer()) return err = "expected a whole number", false;
   v = j.get<int>();
   return true;
 }
-bool Read(const json& j, float& v, LoadContext&, std::string& err) {
+bool Read(FileValue value, float& v, LoadContext&, std::string& err) {
+  const json& j = JsonOf(value);
   if (!j.is_number()) return err = "expected a number", false;
   v = j.get<float>();
   return true;
 }
-bool Read(const json& j, std::string& v, LoadContext&, std::string& err) {
+bool Read(FileValue value, std::string& v, LoadContext&, std::string& err) {
+  const json& j = JsonOf(value);
   if (!j.is_string()) return err = "expected a string", false;
   v = j.get<std::string>();
   return true;
 }
-bool Read(const json& j, Vec2& v, LoadContext&, std::string& err) {
+bool Read(FileValue value, Vec2& v, LoadContext&, std::string& err) {
+  const json& j = JsonOf(value);
   float f[2];
   if (!Numbers(j, 2, f, err, "a Vec2")) return false;
   v = {f[0], f[1]};
   return true;
 }
-bool Read(const json& j, Vec3& v, LoadContext&, std::string& err) {
+bool Read(FileValue value, Vec3& v, LoadContext&, std::string& err) {
+  const json& j = JsonOf(value);
   float f[3];
   if (!Numbers(j, 3, f, err, "a Vec3")) return false;
   v = {f[0], f[1], f[2]};
   return true;
 }
-bool Read(const json& j, Quat& v, LoadContext&, std::string& err) {
+bool Read(FileValue value, Quat& v, LoadContext&, std::string& err) {
+  const json& j = JsonOf(value);
   float f[3];
   if (!Numbers(j, 3, f, err, "a rotation (Euler degrees)")) return false;
   v = Quat::Euler(f[0], f[1], f[2]);
   return true;
 }
-bool Read(const json& j, Color& v, LoadContext&, std::string& err) {
+bool Read(FileValue value, Color& v, LoadContext&, std::string& err) {
+  const json& j = JsonOf(value);
   if (j.is_string()) {
     if (Color::FromHex(j.get<std::string>().c_str(), &v)) return true;
     err = "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"";
@@ -182,7 +193,8 @@ bool Read(const json& j, Color& v, LoadContext&, std::string& err) {
   return false;
 }
 
-GameObject* ReadObject(const json& j, LoadContext& c, std::string& err) {
+GameObject* ReadObject(FileValue value, LoadContext& c, std::string& err) {
+  const json& j = JsonOf(value);
   err.clear();
   if (j.is_null()) return nullptr;
   if (!j.is_string()) {
@@ -194,14 +206,15 @@ GameObject* ReadObject(const json& j, LoadContext& c, std::string& err) {
   return o;
 }
 
-bool Read(const json& j, Ref<GameObject>& v, LoadContext& c, std::string& err) {
-  GameObject* o = ReadObject(j, c, err);
+bool Read(FileValue value, Ref<GameObject>& v, LoadContext& c, std::string& err) {
+  GameObject* o = ReadObject(value, c, err);
   if (!o && !err.empty()) return false;
   v = o;
   return true;
 }
 
-bool Read(const json& j, TemplateRef& v, LoadContext& c, std::string& err) {
+bool Read(FileValue value, TemplateRef& v, LoadContext& c, std::string& err) {
+  const json& j = JsonOf(value);
   if (j.is_null()) {
     v = {};
     return true;
@@ -216,8 +229,9 @@ bool Read(const json& j, TemplateRef& v, LoadContext& c, std::string& err) {
   return true;
 }
 
-bool ReadEnum(const json& j, int& v, const std::vector<std::pair<std::string, int>>& names,
+bool ReadEnum(FileValue value, int& v, const std::vector<std::pair<std::string, int>>& names,
               std::string& err) {
+  const json& j = JsonOf(value);
   std::string all;
   for (auto& [n, x] : names) all += (all.empty() ? "" : ", ") + n;
   if (!j.is_string()) {
@@ -233,13 +247,14 @@ bool ReadEnum(const json& j, int& v, const std::vector<std::pair<std::string, in
   return false;
 }
 
-bool ArraySize(const json& j, size_t& n, std::string& err) {
+bool ArraySize(FileValue value, size_t& n, std::string& err) {
+  const json& j = JsonOf(value);
   if (!j.is_array()) return err = "expected an array", false;
   n = j.size();
   return true;
 }
-const json& ArrayAt(const json& j, size_t i) {
-  return j[i];
+FileValue ArrayAt(FileValue j, size_t i) {
+  return FileValueAccess::Of(JsonOf(j)[i]);
 }
 
 static const char* ValueKindName(ValueKind k) {
@@ -262,8 +277,9 @@ static const char* ValueKindName(ValueKind k) {
   return "?";
 }
 
-static bool ReadArgument(const json& j, const OperationInfo& op, Value& out, LoadContext& c,
+static bool ReadArgument(const json& arg, const OperationInfo& op, Value& out, LoadContext& c,
                          std::string& err) {
+  FileValue j = FileValueAccess::Of(arg);
   out.kind = op.param;
   switch (op.param) {
     case ValueKind::None:
@@ -297,7 +313,9 @@ static bool ReadArgument(const json& j, const OperationInfo& op, Value& out, Loa
   return false;
 }
 
-bool ReadEvent(const json& j, EventBase& e, ValueKind eventArg, LoadContext& c, std::string& err) {
+bool ReadEvent(FileValue value, EventBase& e, ValueKind eventArg, LoadContext& c,
+               std::string& err) {
+  const json& j = JsonOf(value);
   if (!j.is_array()) return err = "expected an array of bindings", false;
   std::vector<EventBinding> out;
   ComponentRegistry& reg = Engine::Get().registry();
@@ -316,7 +334,7 @@ bool ReadEvent(const json& j, EventBase& e, ValueKind eventArg, LoadContext& c, 
       return fail("needs \"target\", \"component\" and \"operation\"");
     EventBinding eb;
     std::string e2;
-    GameObject* t = ReadObject(b["target"], c, e2);
+    GameObject* t = ReadObject(FileValueAccess::Of(b["target"]), c, e2);
     if (!t) return fail(e2.empty() ? "target is null" : e2);
     eb.target = t;
     if (!b["component"].is_string() || !b["operation"].is_string())

@@ -22,8 +22,6 @@
 // float, std::string (or const std::string&), GameObject*, a component pointer.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -92,6 +90,16 @@ struct TemplateRef {
 // Resolves paths and names while one file loads; defined by the loader.
 class LoadContext;
 
+// One value of a scene or template file, opaque outside the core: the core parses the files
+// and reads values with field::Read and friends. Cheap to copy; valid while the file loads.
+// A module that reads a setting's JSON itself includes platform/core/file_value_json.h.
+class FileValue {
+ private:
+  explicit FileValue(const void* node) : node_(node) {}
+  friend struct FileValueAccess;
+  const void* node_;
+};
+
 enum class FieldKind : uint8_t {
   Bool,
   Int,
@@ -114,7 +122,7 @@ struct FieldInfo {
   FieldKind kind = FieldKind::Bool;
   std::string typeName;  // for messages ("float", "array of Vec3")
   // Reads the file's value into the component; false with err set when it does not fit.
-  std::function<bool(Component&, const nlohmann::json&, LoadContext&, std::string& err)> read;
+  std::function<bool(Component&, FileValue, LoadContext&, std::string& err)> read;
   // Instantiate: copies src's value into dst, re-pointing references into the copied tree.
   std::function<void(const Component& src, Component& dst)> copy;
   // Template settings (and arrays of them): appends the names they hold, so tools can
@@ -149,25 +157,24 @@ struct ComponentType {
 // Reading values from files and copying them into a copied tree. Implemented in the
 // core for the supported types.
 namespace field {
-bool Read(const nlohmann::json& j, bool& v, LoadContext& c, std::string& err);
-bool Read(const nlohmann::json& j, int& v, LoadContext& c, std::string& err);
-bool Read(const nlohmann::json& j, float& v, LoadContext& c, std::string& err);
-bool Read(const nlohmann::json& j, std::string& v, LoadContext& c, std::string& err);
-bool Read(const nlohmann::json& j, Vec2& v, LoadContext& c, std::string& err);
-bool Read(const nlohmann::json& j, Vec3& v, LoadContext& c, std::string& err);
-bool Read(const nlohmann::json& j, Quat& v, LoadContext& c, std::string& err);
-bool Read(const nlohmann::json& j, Color& v, LoadContext& c, std::string& err);
-bool Read(const nlohmann::json& j, Ref<GameObject>& v, LoadContext& c, std::string& err);
-bool Read(const nlohmann::json& j, TemplateRef& v, LoadContext& c, std::string& err);
-bool ReadEnum(const nlohmann::json& j, int& v,
-              const std::vector<std::pair<std::string, int>>& names, std::string& err);
-bool ReadEvent(const nlohmann::json& j, EventBase& e, ValueKind eventArg, LoadContext& c,
-               std::string& err);
+bool Read(FileValue j, bool& v, LoadContext& c, std::string& err);
+bool Read(FileValue j, int& v, LoadContext& c, std::string& err);
+bool Read(FileValue j, float& v, LoadContext& c, std::string& err);
+bool Read(FileValue j, std::string& v, LoadContext& c, std::string& err);
+bool Read(FileValue j, Vec2& v, LoadContext& c, std::string& err);
+bool Read(FileValue j, Vec3& v, LoadContext& c, std::string& err);
+bool Read(FileValue j, Quat& v, LoadContext& c, std::string& err);
+bool Read(FileValue j, Color& v, LoadContext& c, std::string& err);
+bool Read(FileValue j, Ref<GameObject>& v, LoadContext& c, std::string& err);
+bool Read(FileValue j, TemplateRef& v, LoadContext& c, std::string& err);
+bool ReadEnum(FileValue j, int& v, const std::vector<std::pair<std::string, int>>& names,
+              std::string& err);
+bool ReadEvent(FileValue j, EventBase& e, ValueKind eventArg, LoadContext& c, std::string& err);
 // The object at j (a path), for component references: nullptr with err set on failure.
-GameObject* ReadObject(const nlohmann::json& j, LoadContext& c, std::string& err);
+GameObject* ReadObject(FileValue j, LoadContext& c, std::string& err);
 // For arrays: the number of elements (false with err when j is not an array) and one element.
-bool ArraySize(const nlohmann::json& j, size_t& n, std::string& err);
-const nlohmann::json& ArrayAt(const nlohmann::json& j, size_t i);
+bool ArraySize(FileValue j, size_t& n, std::string& err);
+FileValue ArrayAt(FileValue j, size_t i);
 
 EngineObject* Remapped(EngineObject* o);  // the copy of o when o is inside the copied tree
 void CopyEvent(const EventBase& src, EventBase& dst);
@@ -232,7 +239,7 @@ std::string TypeNameOf() {
 }
 
 template <class V>
-bool ReadValue(const nlohmann::json& j, V& v, LoadContext& c, std::string& err) {
+bool ReadValue(FileValue j, V& v, LoadContext& c, std::string& err) {
   if constexpr (std::is_same_v<V, Ref<GameObject>> || !IsRef<V>::value) {
     if constexpr (IsVector<V>::value) {
       size_t n = 0;
@@ -326,7 +333,7 @@ class ComponentTypeBuilder {
     f.name = std::move(name);
     f.kind = field::KindOf<V>();
     f.typeName = field::TypeNameOf<V>();
-    f.read = [member](Component& c, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
+    f.read = [member](Component& c, FileValue j, LoadContext& ctx, std::string& err) {
       return field::ReadValue(j, static_cast<T&>(c).*member, ctx, err);
     };
     f.copy = [member](const Component& s, Component& d) {
@@ -365,8 +372,7 @@ class ComponentTypeBuilder {
     f.name = std::move(name);
     f.kind = FieldKind::Enum;
     f.typeName = "enum";
-    f.read = [member, table](Component& c, const nlohmann::json& j, LoadContext&,
-                             std::string& err) {
+    f.read = [member, table](Component& c, FileValue j, LoadContext&, std::string& err) {
       int v = 0;
       if (!field::ReadEnum(j, v, table, err)) return false;
       static_cast<T&>(c).*member = static_cast<E>(v);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/core/file_value_json.h"
 #include "platform/log/log.h"
 #include "platform/render/font.h"
 #include "platform/render/material_json.h"
@@ -182,8 +183,8 @@ void AddMaterialField(ComponentRegistry& r) {
   f.name = "material";
   f.kind = FieldKind::String;
   f.typeName = "material";
-  f.read = [](Component& c, const nlohmann::json& j, LoadContext&, std::string& err) {
-    MaterialPtr m = MaterialFromJson(j, err);
+  f.read = [](Component& c, FileValue j, LoadContext&, std::string& err) {
+    MaterialPtr m = MaterialFromJson(FileValueAccess::Json(j), err);
     if (!m) return false;
     static_cast<RendererComponent&>(c).SetSharedMaterial(std::move(m));
     return true;
