@@ -3,6 +3,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -18,9 +19,11 @@
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
+#include "platform/text/text.h"
 #include "platform/ui/ui.h"
 #include "platform/window/window.h"
 #include "services/services.h"
+#include "web/shooter_manager.h"
 #include "web/web.h"
 
 namespace {
@@ -394,6 +397,25 @@ EMSCRIPTEN_KEEPALIVE const char* skyrescue_status(int withStored) {
   }
   j["objects"] = objects;
   j["buttons"] = buttons;
+  // The texts on screen: how many, how many in kana or Han, and those with a character that
+  // no packed font has.
+  j["language"] = sr::TextLanguage();
+  std::vector<sr::Text*> texts;
+  sr::FindObjectsOfType(texts);
+  int shown = 0, cjk = 0;
+  nlohmann::json unreadable = nlohmann::json::array();
+  for (sr::Text* t : texts) {
+    if (t->text.empty() || t->lastLayout().glyphs.empty()) continue;
+    ++shown;
+    // UTF-8 lead bytes E3..E9 begin U+3000..U+9FFF: kana, CJK marks and Han.
+    if (std::any_of(t->text.begin(), t->text.end(), [](char c) {
+          const auto b = static_cast<unsigned char>(c);
+          return b >= 0xE3 && b <= 0xE9;
+        }))
+      ++cjk;
+    if (!t->lastLayout().missing.empty()) unreadable.push_back(t->text);
+  }
+  j["texts"] = {{"shown", shown}, {"cjk", cjk}, {"unreadable", unreadable}};
   if (page.replaying) {
     j["replay"] = {{"done", page.replayDone}, {"recorded", EndState(page.replay)}};
     if (page.replayDone) {

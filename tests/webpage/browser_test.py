@@ -5,8 +5,8 @@ Usage: browser_test.py PAGE_DIR [--replay FILE] [--out DIR]
 
 Serves PAGE_DIR on 127.0.0.1, loads the page, touches PLAY, touches falling people until one
 is caught, takes a screenshot of the play, reloads the moment a credit shows and checks the
-coin balance, checks the layout at 360x800, and plays a replay recorded by the desktop game (--replay). Every touch
-goes through the DevTools protocol's touch events; the page's status function only reports.
+coin balance, checks the layout at 360x800 and 412x915, a first start in a Japanese browser,
+and plays a replay recorded by the desktop game (--replay). Every touch goes through the DevTools protocol's touch events; the page's status function only reports.
 """
 import argparse
 import os
@@ -76,9 +76,9 @@ def play_a_level_start(browser, checks, viewport):
                  draw.get("width") == w * ratio and draw.get("height") == h * ratio,
                  f"drawable {draw}")
     scr = s["screen"]
-    checks.check("the portrait game area fits the viewport at 9:16",
-                 scr["width"] <= w * ratio and scr["height"] <= h * ratio and
-                 abs(scr["width"] / scr["height"] - 9 / 16) < 0.01, f"game area {scr}")
+    checks.check("a tall phone's whole screen is the game area (no bars)",
+                 scr["width"] == draw.get("width") and scr["height"] == draw.get("height"),
+                 f"game area {scr}")
     checks.check("audio waits for the first touch", s["audio"] == "waiting", s["audio"])
     time.sleep(0.5)  # as long as a player takes to find the button
     play = button(status(browser), "PlayButton")
@@ -213,6 +213,26 @@ def reload_after_credit(browser, checks, s, before, out):
         browser.screenshot(os.path.join(out, "web_landing_after_reload.png"))
 
 
+def check_language(url, checks, lang, code, shot):
+    """A first start in a browser set to `lang`: the game takes `code` and every text on the
+    landing screen draws (kana and Han from the packed fonts)."""
+    browser = cdp.Browser(390, 844, 2, extra_args=(f"--accept-lang={lang}",))
+    try:
+        browser.navigate(url)
+        s = wait_for(browser, lambda s: s.get("landingMs", -1) >= 0 and button(s, "PlayButton"),
+                     120)
+        time.sleep(0.5)  # the landing screen's texts settle
+        s = status(browser) if s else {}
+        texts = s.get("texts", {})
+        checks.check(f"a first start in a '{lang}' browser speaks '{code}', every text drawn",
+                     s.get("language") == code and texts.get("cjk", 0) > 0 and
+                     not texts.get("unreadable"),
+                     f"language {s.get('language')}, texts {texts}")
+        browser.screenshot(shot)
+    finally:
+        browser.close()
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("page")
@@ -248,16 +268,21 @@ def main():
                 print(f"     level 1 lost; retrying ({attempt + 1})", flush=True)
                 s = catch_people(browser, None, None, before)
             reload_after_credit(browser, checks, s, before, out)
-        browser.set_viewport(360, 800, 2)
-        s = wait_for(browser, lambda s: s.get("drawable", {}).get("width") == 720, 20)
-        checks.check("at 360x800 the drawable and game area follow", s is not None and
-                     s["drawable"]["height"] == 1600 and s["screen"]["width"] == 720 and
-                     s["screen"]["height"] == 1280, f"{s and s['drawable']} {s and s['screen']}")
-        if s:
-            time.sleep(0.5)
-            browser.screenshot(os.path.join(out, "web_landing_360x800.png"))
+        # Other tall phones: the game area follows the viewport and fills it.
+        for w, h, ratio in ((360, 800, 2), (412, 915, 2.625)):
+            browser.set_viewport(w, h, ratio)
+            dw, dh = round(w * ratio), round(h * ratio)
+            s = wait_for(browser, lambda s: s.get("drawable", {}).get("width") == dw, 20)
+            checks.check(f"at {w}x{h} (pixel ratio {ratio}) the game area fills the screen",
+                         s is not None and s["drawable"]["height"] == dh and
+                         s["screen"] == {"width": dw, "height": dh},
+                         f"{s and s['drawable']} {s and s['screen']}")
+            if s:
+                time.sleep(0.5)
+                browser.screenshot(os.path.join(out, f"web_landing_{w}x{h}.png"))
         browser.close()
         browser = None
+        check_language(url, checks, "ja", "ja", os.path.join(out, "web_landing_ja.png"))
 
         if a.replay:
             shutil.copy(a.replay, os.path.join(a.page, "replay-under-test.json"))

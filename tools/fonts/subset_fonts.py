@@ -11,6 +11,7 @@ Needs Debian's fonttools (python3-fonttools), fontconfig and the font packages t
 scripts/install-deps installs. Prints one line per face with its size.
 """
 import argparse
+import concurrent.futures
 import glob
 import os
 import sqlite3
@@ -82,24 +83,37 @@ def cut(source, index, chars, out_path):
     font.save(out_path)
 
 
+def cut_face(face, chars, out_dir):
+    """One face: (its line for the log, or None when the system has no such face)."""
+    family, style, file = face
+    where = locate(family, style)
+    if not where:
+        return None
+    out_path = os.path.join(out_dir, file)
+    cut(where[0], where[1], chars, out_path)
+    return f"{file}: {os.path.getsize(out_path) // 1024} KiB from {where[0]}#{where[1]}"
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", required=True, help="folder to write the cut fonts into")
     ap.add_argument("--sql-dir", default=os.path.join(ROOT, "assets", "Scripts", "Database"),
                     help="the database's SQL sources (default: the repository's)")
+    ap.add_argument("--jobs", type=int, default=1, help="faces cut at once (each loads a "
+                    "whole CJK collection: about 0.5 GB of memory)")
     args = ap.parse_args()
     chars = table_characters(args.sql_dir)
     os.makedirs(args.out, exist_ok=True)
     missing = 0
-    for family, style, file in FACES:
-        where = locate(family, style)
-        if not where:
-            print(f"subset_fonts: {family} {style} not found (scripts/install-deps)", file=sys.stderr)
-            missing += 1
-            continue
-        out_path = os.path.join(args.out, file)
-        cut(where[0], where[1], chars, out_path)
-        print(f"{file}: {os.path.getsize(out_path) // 1024} KiB from {where[0]}#{where[1]}")
+    with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        lines = pool.map(cut_face, FACES, [chars] * len(FACES), [args.out] * len(FACES))
+        for (family, style, _), line in zip(FACES, lines):
+            if line is None:
+                print(f"subset_fonts: {family} {style} not found (scripts/install-deps)",
+                      file=sys.stderr)
+                missing += 1
+            else:
+                print(line)
     return 1 if missing else 0
 
 

@@ -3,17 +3,25 @@
 
 namespace sr {
 namespace {
-float FocalLength(float fovDeg) {
+float FocalOf(float fovDeg) {
   return 1.0f / std::tan(std::clamp(fovDeg, 1.0f, 179.0f) * kDeg2Rad * 0.5f);
 }
 }  // namespace
+
+float CameraView::FocalLength() const {
+  const float f = FocalOf(fieldOfView);
+  const float a = aspect();
+  return keepWidthBelowAspect > 0 && a > 0 && a < keepWidthBelowAspect
+             ? f * a / keepWidthBelowAspect
+             : f;
+}
 
 Mat4 CameraView::ViewMatrix() const {
   return Mat4::TRS(position, rotation, Vec3::One()).Inverse();
 }
 
 Mat4 CameraView::ProjectionMatrix() const {
-  float f = FocalLength(fieldOfView);
+  float f = FocalLength();
   float n = nearClip, fa = std::max(farClip, nearClip + 1e-3f);
   Mat4 p;
   p.m[0][0] = f / aspect();
@@ -27,14 +35,14 @@ Mat4 CameraView::ProjectionMatrix() const {
 
 Vec3 CameraView::WorldToViewportPoint(const Vec3& world) const {
   Vec3 local = rotation.Inverse() * (world - position);
-  float f = FocalLength(fieldOfView);
+  float f = FocalLength();
   float z = std::fabs(local.z) < kEpsilon ? kEpsilon : local.z;
   float ndcX = local.x * f / aspect() / z, ndcY = local.y * f / z;
   return {(ndcX + 1) * 0.5f, (ndcY + 1) * 0.5f, local.z};
 }
 
 Vec3 CameraView::ViewportToWorldPoint(const Vec3& vp) const {
-  float f = FocalLength(fieldOfView);
+  float f = FocalLength();
   float ndcX = vp.x * 2 - 1, ndcY = vp.y * 2 - 1;
   Vec3 local{ndcX * vp.z * aspect() / f, ndcY * vp.z / f, vp.z};
   return position + rotation * local;

@@ -6,7 +6,6 @@
 // 0..1 over the same area. Texture coordinates have (0, 0) at the bottom-left of the image.
 #pragma once
 
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -161,15 +160,22 @@ Bounds TransformBounds(const Bounds& local, const Mat4& localToWorld);
 // ---------------------------------------------------------------------------------------------
 // Camera maths (works without any drawing; the render components call these)
 
+// The portrait frame the game is composed for (width / height).
+constexpr float kPortraitAspect = 9.0f / 16.0f;
+
 struct CameraView {
   Vec3 position;
   Quat rotation;
   float fieldOfView = 60;  // vertical, degrees
+  // A view narrower than this keeps this aspect's width and sees more above and below (a tall
+  // phone), instead of losing the sides; 0: the field of view stays as it is.
+  float keepWidthBelowAspect = 0;
   float nearClip = 0.3f;
   float farClip = 1000;
   Rect pixelRect{0, 0, 540, 960};  // where it draws, screen pixels
 
   float aspect() const { return pixelRect.height > 0 ? pixelRect.width / pixelRect.height : 1; }
+  float FocalLength() const;      // 1 / tan(half the vertical field), widened as above
   Mat4 ViewMatrix() const;        // world -> camera
   Mat4 ProjectionMatrix() const;  // camera -> clip (OpenGL depth -1..1)
   Mat4 ViewProjection() const { return ProjectionMatrix() * ViewMatrix(); }

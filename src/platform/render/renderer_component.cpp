@@ -145,6 +145,7 @@ CameraView Camera::view() const {
   v.nearClip = nearClipPlane;
   v.farClip = farClipPlane;
   v.pixelRect = {0, 0, static_cast<float>(pixelWidth()), static_cast<float>(pixelHeight())};
+  if (targetWidth <= 0 || targetHeight <= 0) v.keepWidthBelowAspect = kPortraitAspect;
   return v;
 }
 

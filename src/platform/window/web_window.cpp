@@ -154,38 +154,12 @@ void Window::UpdateLayout() {
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
   const double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
-  winW_ = std::max(1, static_cast<int>(std::lround(cssW)));
-  winH_ = std::max(1, static_cast<int>(std::lround(cssH)));
-  drawW_ = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
-  drawH_ = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
-  emscripten_set_canvas_element_size(kCanvas, drawW_, drawH_);
-  float aspect = settings_.aspect > 0 ? settings_.aspect : 9.0f / 16.0f;
-  float w = static_cast<float>(drawW_), h = static_cast<float>(drawH_);
-  // Largest area of the game's aspect that fits the viewport; the rest are bars.
-  float gw = w, gh = w / aspect;
-  if (gh > h) {
-    gh = h;
-    gw = h * aspect;
-  }
-  gameArea_ = {std::floor((w - gw) / 2), std::floor((h - gh) / 2), std::floor(gw), std::floor(gh)};
-  if (renderer_) {
-    renderer_->SetScreenSize(static_cast<int>(gameArea_.width), static_cast<int>(gameArea_.height));
-    renderer_->SetOutputRect(static_cast<int>(gameArea_.x), static_cast<int>(gameArea_.y),
-                             static_cast<int>(gameArea_.width), static_cast<int>(gameArea_.height),
-                             drawW_, drawH_);
-  }
-}
-
-void Window::AttachRenderer(Renderer* renderer) {
-  renderer_ = renderer;
-  UpdateLayout();
-}
-
-Vec2 Window::ToGamePoint(float wx, float wy) const {
-  float scaleX = winW_ > 0 ? static_cast<float>(drawW_) / winW_ : 1;
-  float scaleY = winH_ > 0 ? static_cast<float>(drawH_) / winH_ : 1;
-  float dx = wx * scaleX, dy = (static_cast<float>(winH_) - wy) * scaleY;  // y up
-  return {dx - gameArea_.x, dy - gameArea_.y};
+  const int drawW = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+  const int drawH = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+  emscripten_set_canvas_element_size(kCanvas, drawW, drawH);
+  ApplyLayout(WindowLayout::Fit(static_cast<int>(std::lround(cssW)),
+                                static_cast<int>(std::lround(cssH)), drawW, drawH, settings_.aspect,
+                                settings_.narrowestAspect));
 }
 
 bool Window::PollEvents(Input* input) {

@@ -61,35 +61,11 @@ Window::Window(std::unique_ptr<Impl> impl, const WindowSettings& s)
 Window::~Window() = default;
 
 void Window::UpdateLayout() {
-  SDL_GL_GetDrawableSize(impl_->window, &drawW_, &drawH_);
-  SDL_GetWindowSize(impl_->window, &winW_, &winH_);
-  float aspect = settings_.aspect > 0 ? settings_.aspect : 9.0f / 16.0f;
-  float w = static_cast<float>(drawW_), h = static_cast<float>(drawH_);
-  // Largest area of the game's aspect that fits; the rest are bars.
-  float gw = w, gh = w / aspect;
-  if (gh > h) {
-    gh = h;
-    gw = h * aspect;
-  }
-  gameArea_ = {std::floor((w - gw) / 2), std::floor((h - gh) / 2), std::floor(gw), std::floor(gh)};
-  if (renderer_) {
-    renderer_->SetScreenSize(static_cast<int>(gameArea_.width), static_cast<int>(gameArea_.height));
-    renderer_->SetOutputRect(static_cast<int>(gameArea_.x), static_cast<int>(gameArea_.y),
-                             static_cast<int>(gameArea_.width), static_cast<int>(gameArea_.height),
-                             drawW_, drawH_);
-  }
-}
-
-void Window::AttachRenderer(Renderer* renderer) {
-  renderer_ = renderer;
-  UpdateLayout();
-}
-
-Vec2 Window::ToGamePoint(float wx, float wy) const {
-  float scaleX = winW_ > 0 ? static_cast<float>(drawW_) / winW_ : 1;
-  float scaleY = winH_ > 0 ? static_cast<float>(drawH_) / winH_ : 1;
-  float dx = wx * scaleX, dy = (static_cast<float>(winH_) - wy) * scaleY;  // y up
-  return {dx - gameArea_.x, dy - gameArea_.y};
+  int drawW = 0, drawH = 0, winW = 0, winH = 0;
+  SDL_GL_GetDrawableSize(impl_->window, &drawW, &drawH);
+  SDL_GetWindowSize(impl_->window, &winW, &winH);
+  ApplyLayout(
+      WindowLayout::Fit(winW, winH, drawW, drawH, settings_.aspect, settings_.narrowestAspect));
 }
 
 namespace {
@@ -185,7 +161,7 @@ bool Window::PollEvents(Input* input) {
       case SDL_FINGERMOTION: {
         if (!input) break;
         // Finger positions are 0..1 of the window.
-        Vec2 p = ToGamePoint(e.tfinger.x * winW_, e.tfinger.y * winH_);
+        Vec2 p = ToGamePoint(e.tfinger.x * layout_.windowWidth, e.tfinger.y * layout_.windowHeight);
         int id = FingerId(e.tfinger.fingerId);
         if (e.type == SDL_FINGERDOWN)
           input->PointerDown(id, p);

@@ -1,5 +1,6 @@
-// The desktop window: SDL2 with an OpenGL 3.3 core context. Portrait game area kept at its
-// aspect inside the window (bars where needed), high-DPI aware, vsync, F11 toggles fullscreen,
+// The desktop window: SDL2 with an OpenGL 3.3 core context (the browser build: WebGL 2 on the
+// page's canvas). The portrait game area takes the whole window while its aspect lies between
+// the settings' two (bars where it does not), high-DPI aware, vsync, F11 toggles fullscreen,
 // Escape is the back button. The mouse's left button is finger 0; touch screens give fingers.
 #pragma once
 
@@ -16,11 +17,28 @@ class Renderer;
 struct WindowSettings {
   std::string title = "Sky Rescue";
   int width = 540, height = 960;  // window size in screen points
-  float aspect = 9.0f / 16.0f;    // width / height of the game area
+  // Width / height of the game area: the window's own between these two (a tall phone sees
+  // more above and below), else the nearer one.
+  float aspect = 9.0f / 16.0f;  // the widest: the game's portrait frame
+  float narrowestAspect = 9.0f / 21.0f;
   bool resizable = true;
   bool vsync = true;
   bool fullscreen = false;
   bool hidden = false;  // for off-screen runs (screenshots under Xvfb)
+};
+
+// Where the game area sits in a window: the fit rule and the point mapping of every back end.
+struct WindowLayout {
+  int windowWidth = 1, windowHeight = 1;      // screen points (CSS pixels in the page)
+  int drawableWidth = 1, drawableHeight = 1;  // pixels
+  Rect gameArea;                              // drawable pixels, bottom-left origin
+
+  // The whole drawable while its aspect lies within [narrowest, widest]; else the largest
+  // area of the nearer aspect, centred.
+  static WindowLayout Fit(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight,
+                          float widest, float narrowest);
+  // A window point (screen points, y down from the top) in game-area pixels (y up).
+  Vec2 ToGamePoint(float windowX, float windowY) const;
 };
 
 class Window {
@@ -49,20 +67,20 @@ class Window {
   bool fullscreen() const;
   bool closeRequested() const { return closeRequested_; }
   // Game area in drawable pixels (bottom-left origin) and the drawable size.
-  Rect gameArea() const { return gameArea_; }
-  int drawableWidth() const { return drawW_; }
-  int drawableHeight() const { return drawH_; }
+  Rect gameArea() const { return layout_.gameArea; }
+  int drawableWidth() const { return layout_.drawableWidth; }
+  int drawableHeight() const { return layout_.drawableHeight; }
 
  private:
   struct Impl;
   explicit Window(std::unique_ptr<Impl> impl, const WindowSettings& settings);
-  void UpdateLayout();
+  void UpdateLayout();  // measures the window (each back end) and applies the fit
+  void ApplyLayout(const WindowLayout& layout);
 
   std::unique_ptr<Impl> impl_;
   WindowSettings settings_;
   Renderer* renderer_ = nullptr;
-  Rect gameArea_;
-  int drawW_ = 0, drawH_ = 0, winW_ = 0, winH_ = 0;
+  WindowLayout layout_;
   bool closeRequested_ = false;
 };
 
