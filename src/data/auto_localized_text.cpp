@@ -57,6 +57,14 @@ void AutoLocalizedText::Refresh(DbManagerBase& db) {
   if (output) output(text_);
 }
 
+void ShowKeyOrText(Text& label, const std::string& keyOrText, bool uppercase) {
+  DbManager* db = DbManager::Find();
+  if (db && db->GetTextByKey(keyOrText)) return ShowTextKey(label, keyOrText, uppercase);
+  // A plain text: a key shown before must not come back with a change of language.
+  if (auto* loc = label.GetComponent<AutoLocalizedText>()) loc->localizedKey.clear();
+  label.SetText(uppercase ? ToUpper(keyOrText) : keyOrText);
+}
+
 void ShowTextKey(Text& label, std::string key, bool uppercase, std::vector<TextArg> args) {
   auto* loc = label.GetComponent<AutoLocalizedText>();
   if (!loc) loc = &label.gameObject().AddComponent<AutoLocalizedText>();

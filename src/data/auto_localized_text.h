@@ -50,5 +50,8 @@ class AutoLocalizedText : public Component {
 // when it has none), so a later change of language shows it anew.
 void ShowTextKey(Text& label, std::string key, bool uppercase = false,
                  std::vector<TextArg> args = {});
+// The same for a key of the scene's text table; anything else is shown as it stands (content
+// that names a text or writes it).
+void ShowKeyOrText(Text& label, const std::string& keyOrText, bool uppercase = false);
 
 }  // namespace sr

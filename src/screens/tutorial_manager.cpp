@@ -14,11 +14,6 @@
 namespace sr {
 namespace {
 
-std::string Localized(const std::string& keyOrText) {
-  DbManager* db = SceneDb();
-  return db && db->GetTextByKey(keyOrText) ? db->Localize(keyOrText) : keyOrText;
-}
-
 void SetShown(GameObject* o, bool on) {
   if (o) o->SetActive(on);
 }
@@ -60,7 +55,7 @@ void TutorialManager::ActivateTutorial(Vec3 position, Rigidbody* rbToStop,
   SetShown(mask.Get(), true);
   if (Text* t = tutoText.Get()) {
     t->gameObject().SetActive(true);
-    t->SetText(Localized(tutorialText));
+    ShowKeyOrText(*t, tutorialText);
   }
   // 4.
   spot_ = position;

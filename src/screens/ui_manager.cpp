@@ -232,8 +232,7 @@ void UIManager::SetSpecialLevelText(const std::string& specialText) {
   std::string key = Upper(specialText);
   std::replace(key.begin(), key.end(), ' ', '_');
   DbManager* db = SceneDb();
-  std::string shown = db && db->GetTextByKey(key) ? db->Localize(key) : specialText;
-  t->SetText(Upper(shown));
+  ShowKeyOrText(*t, db && db->GetTextByKey(key) ? key : specialText, true);
   GameObject& o = t->gameObject();
   o.transform().SetLocalScale(Vec3::Zero());
   o.SetActive(true);
@@ -248,7 +247,7 @@ Sequence UIManager::TutorialTextSequence(std::string text, bool dontDisappear,
   if (afterConnector) co_await WaitSeconds(1.75f);
   Text* t = tutorialText.Get();
   if (!t) co_return;
-  t->SetText(Localized(text));
+  ShowKeyOrText(*t, text);
   GameObject& o = t->gameObject();
   o.SetActive(true);
   o.transform().SetLocalScale(Vec3::Zero());

@@ -116,8 +116,7 @@ void VardoShopItem::OnItemPressed(bool byPass) {
     key = "SKIN_RARITY_RARE";
   }
   if (Image* bg = shop->skinRarityBackground.Get()) bg->color = tag;
-  if (Text* t = shop->skinRarityInfo.Get())
-    if (DbManager* db = shop->db()) t->SetText(db->Localize(key));
+  if (Text* t = shop->skinRarityInfo.Get()) ShowTextKey(*t, key);
 }
 
 void VardoShopItem::ShowBorder() {

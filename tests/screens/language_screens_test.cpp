@@ -1,11 +1,13 @@
 // The game in the player's language, in the shipped game drawn in a hidden window and moved by
 // taps: a first start speaks the system's language, the settings panel changes every text on
-// screen at once and the choice outlives a restart; the shop's texts fit in German, Russian
-// and Japanese with every glyph drawn.
+// screen at once and the choice outlives a restart; the texts of every screen fit in German,
+// Russian and Japanese with every glyph drawn, and the landing screen's layout holds in every
+// language.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "data/data.h"
@@ -14,64 +16,35 @@
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "screens/screens.h"
-#include "tests/support/gl_screen.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/shown_button.h"
+#include "tests/support/game_screen.h"
 
 namespace sr {
 namespace {
 
-class LanguageScreens : public ::testing::Test {
+class LanguageScreens : public test::GameScreenTest {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) {
-      if (std::getenv("SR_SCREEN_REQUIRED")) FAIL() << "no display";
-      GTEST_SKIP() << "no display (ctest runs screen tests on Xvfb)";
-    }
+    test::GameScreenTest::SetUp();
+    if (IsSkipped()) return;
     for (const char* n : {"LC_ALL", "LC_MESSAGES", "LANG"})
       if (const char* v = std::getenv(n)) saved.emplace_back(n, v);
   }
   void TearDown() override {
-    session.reset();
+    test::GameScreenTest::TearDown();
     for (const char* n : {"LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(n);
     for (auto& [n, v] : saved) setenv(n.c_str(), v.c_str(), 1);
   }
   // A start of the game on the test's save folder, as a player starts it with LANG set.
   void Start(const char* lang, const std::string& until = "ShopButton", int level = 3) {
-    session.reset();
     unsetenv("LC_ALL");
     unsetenv("LC_MESSAGES");
     setenv("LANG", lang, 1);
-    GameOptions o;
-    o.headless = false;
-    o.hiddenWindow = true;
-    o.realPace = false;
-    o.saveDir = dir->dir();
-    o.startLevel = level;  // level 4 by default: past the first ones, shop and settings are offered
-    std::string error;
-    session = GameSession::Create(o, error);
-    ASSERT_TRUE(session) << error;
-    session->Start();
-    ASSERT_TRUE(Until([&] { return test::ShownButton(until) != nullptr; }, 900)) << until;
+    // Level 4 by default: past the first ones, shop and settings are offered.
+    ASSERT_NO_FATAL_FAILURE(GameScreenTest::Start(Options(level)));
+    ASSERT_TRUE(Until([&] { return Shown(until) != nullptr; }, 900)) << until;
     Frames(30);
   }
-  bool Until(const std::function<bool()>& done, int frames) {
-    return test::FramesUntil(*session, done, frames);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) session->Frame();
-  }
-  void Tap(const std::string& name) {
-    Button* b = test::ShownButton(name);
-    ASSERT_NE(b, nullptr) << name;
-    test::TapOn(session->input(), *b);
-    Frames(20);
-  }
-  void Shot(const std::string& name) {
-    session->renderer().RequestScreenshot(test::ScreenshotPath((name + ".png").c_str()));
-    Frames(1);
-    EXPECT_TRUE(session->renderer().lastScreenshotOk()) << name;
-  }
+  void Tap(const std::string& name) { GameScreenTest::Tap(name, 20); }
   // Every label under `root` shows its key's text in `code`.
   void ExpectSpeaks(const std::string& root, const std::string& code) {
     GameObject* o = FindGameObject(root);
@@ -94,8 +67,6 @@ class LanguageScreens : public ::testing::Test {
     EXPECT_GT(checked, 2) << root;
   }
 
-  std::unique_ptr<test::ScratchDir> dir = std::make_unique<test::ScratchDir>("sr_language_screens");
-  std::unique_ptr<GameSession> session;
   std::vector<std::pair<std::string, std::string>> saved;
 };
 
@@ -128,32 +99,107 @@ TEST_F(LanguageScreens, SystemLanguageFirstThenTheSettingsChoiceAcrossARestart) 
   Shot("language_landing_ja_after_restart");
 }
 
-TEST_F(LanguageScreens, ShopAndSettingsTextsFitInGermanRussianAndJapanese) {
-  Start("en_US.UTF-8");
+// The landing screen, the shop, the HUD in play, the pause and lose panels and the results,
+// each drawn in German, Russian and Japanese: every text fits its box with every glyph drawn.
+TEST_F(LanguageScreens, EveryScreenFitsInGermanRussianAndJapanese) {
+  ASSERT_NO_FATAL_FAILURE(Start("en_US.UTF-8", "PlayButton", 6));  // level 7: shop offered, results of 100 coins
+  const std::span<const char* const> wide = test::kWideLanguages;
+  ExpectTextsFit({"UI_Main/Landing", "UI_Main/HUD"}, wide, "language_fit_landing");
   Tap("ShopButton");
-  ASSERT_TRUE(Until([&] { return test::ShownButton("BackButton") != nullptr; }, 120));
+  ASSERT_TRUE(Until([&] { return Shown("BackButton") != nullptr; }, 120));
   Frames(30);
+  ExpectTextsFit({"UI_Shop/Panel"}, wide, "language_shop");
+  Tap("BackButton");
+  ASSERT_TRUE(Until([&] { return Shown("PlayButton") != nullptr; }, 900));
+  Tap("PlayButton");
+  ASSERT_TRUE(Until([&] { return Shown("PauseButton") != nullptr; }, 600));
+  ExpectTextsFit({"UI_Main/HUD"}, wide, "language_fit_hud");
+  Tap("PauseButton");
+  ASSERT_TRUE(Until([&] { return Shown("ResumeButton") != nullptr; }, 120));
+  ExpectTextsFit({"UI_Main/PausePanel"}, wide, "language_fit_pause");
+  Tap("ResumeButton");
+  GameManager::get()->EndGame(false);  // lost at once: the test's hand, not a player's
+  ASSERT_TRUE(Until([&] { return Shown("RetryButton") != nullptr; }, 600));
+  Frames(30);
+  ExpectTextsFit({"UI_Main/LosePanel"}, wide, "language_fit_lose");
+  Tap("RetryButton");
+  ASSERT_TRUE(Until([&] { return Shown("PlayButton") != nullptr; }, 900));
+  Tap("PlayButton");
+  GameManager* gm = GameManager::get();
+  ASSERT_TRUE(Until([&] { return gm->currentPhase && gm->currentPhase->isLevelReady; }, 600));
+  gm->EndGame(true);
+  ASSERT_TRUE(Until(
+      [&] {
+        for (const char* decline : {"ContinueButton", "LoseButton"})
+          if (Shown(decline)) Tap(decline);
+        return Shown("NoThanks") != nullptr;
+      },
+      900));
+  Frames(30);
+  ExpectTextsFit({"UI_Main/Results_WinPanel"}, wide, "language_fit_results");
+}
+
+// The check itself fails on what it is for: a text too long for its box and a character no
+// font has, planted on the landing screen.
+TEST_F(LanguageScreens, TheFitCheckFindsAnOverflowAndAMissingGlyph) {
+  ASSERT_NO_FATAL_FAILURE(Start("en_US.UTF-8", "PlayButton"));
+  GameObject* landing = FindGameObject("UI_Main/Landing");
+  ASSERT_NE(landing, nullptr);
+  EXPECT_EQ(test::TextProblems(*landing), std::vector<std::string>{});
+  Text* subtitle = FindGameObject("UI_Main/Landing/Subtitle")->GetComponent<Text>();
+  subtitle->gameObject().GetComponent<AutoLocalizedText>()->localizedKey.clear();
+  subtitle->bestFit = false;
+  subtitle->SetText("Save everyone, everywhere, every single day of the week!");
+  Frames(2);
+  std::vector<std::string> problems = test::TextProblems(*landing);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("Subtitle"), std::string::npos) << problems[0];
+  EXPECT_NE(problems[0].find("outside its"), std::string::npos) << problems[0];
+  subtitle->SetText("Save \U0010FFFD");
+  Frames(2);
+  problems = test::TextProblems(*landing);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("no font has U+10FFFD"), std::string::npos) << problems[0];
+}
+
+// The landing screen's buttons, pills, title and level bar keep clear of one another in every
+// language, with every side button offered.
+TEST_F(LanguageScreens, LandingLayoutHoldsInEveryLanguage) {
+  ASSERT_NO_FATAL_FAILURE(Start("en_US.UTF-8", "PlayButton", 6));
+  const char* const parts[] = {"Landing/Title",          "Landing/Subtitle",
+                               "Landing/PlayButton",     "Landing/UI_LevelBar/Back",
+                               "Landing/ShopButton",     "Landing/SkinShopButton",
+                               "Landing/MapButton",      "Landing/ChallengeButton",
+                               "Landing/SettingsButton", "HUD/LevelPill",
+                               "HUD/CoinsPill"};
+  GameObject* landing = FindGameObject("UI_Main/Landing");
+  ASSERT_NE(landing, nullptr);
+  for (const char* side : {"ShopButton", "SkinShopButton", "MapButton", "ChallengeButton"}) {
+    Transform* b = landing->transform().Find(side);
+    ASSERT_NE(b, nullptr) << side;
+    b->gameObject().SetActive(true);  // the test's hand: every side button offered
+  }
   DbManagerBase& db = GameManager::get()->db();
-  for (const char* lang : {"de", "ru", "ja"}) {
-    db.userSettings().SetLanguage(lang);
-    std::vector<AutoLocalizedText*> labels;
-    FindObjectsOfType(labels, true);
-    for (AutoLocalizedText* l : labels) l->Refresh(db);
-    Frames(3);
-    Shot(std::string("language_shop_") + lang);
-    std::vector<Text*> texts;
-    FindObjectsOfType(texts);
-    int checked = 0;
-    for (Text* t : texts) {
-      if (t->text.empty() || !t->gameObject().activeInHierarchy() ||
-          t->transform().localScale().x <= 0 ||
-          test::ObjectPath(t->gameObject()).rfind("UI_Shop", 0) != 0)
-        continue;
-      ++checked;
-      EXPECT_EQ(t->FitProblem(), "")
-          << "[" << lang << "] " << test::ObjectPath(t->gameObject()) << " \"" << t->text << "\"";
+  for (const char* lang : test::kAllLanguages) {
+    test::SpeakLanguage(db, lang);
+    Frames(2);
+    if (std::string(lang) == "ja") Shot("language_landing_layout_ja");
+    std::vector<Rect> boxes;
+    for (const char* part : parts) {
+      GameObject* o = FindGameObject(std::string("UI_Main/") + part);
+      ASSERT_TRUE(o && o->activeInHierarchy()) << part;
+      boxes.push_back(o->GetComponent<RectTransform>()->ScreenBounds());
     }
-    EXPECT_GT(checked, 3) << lang;
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const Rect& a = boxes[i];
+        const Rect& b = boxes[j];
+        const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+                           b.y + b.height <= a.y;
+        EXPECT_TRUE(apart) << "[" << lang << "] " << parts[i] << " overlaps " << parts[j];
+      }
+    for (const std::string& p : test::TextProblems(*landing))
+      ADD_FAILURE() << "[" << lang << "] " << p;
   }
 }
 

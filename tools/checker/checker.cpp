@@ -307,9 +307,9 @@ int main(int argc, char** argv) {
   std::printf("checked %zu templates, %zu levels: %d errors, %d warnings\n",
               content.templates.size(), levels.size(), r.errors, r.warnings);
 
-  // ---- the landing screen in every language: every word shown is the table's
+  // ---- the screens a player meets, in every language: every word shown is the table's
   if (play && r.errors == 0)
-    for (const std::string& p : sr::checker::LandingTextsNotInTheTable(assets, save / "texts"))
+    for (const std::string& p : sr::checker::ScreenTextsNotInTheTable(assets, save / "texts"))
       r.Error("Text", "on screen", p);
 
   // ---- every level, played by the bot: the exact bot once (seed 1), the person-like bot

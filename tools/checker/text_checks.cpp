@@ -1,7 +1,9 @@
 #include "text_checks.h"
 
+#include <functional>
 #include <set>
 
+#include "flow/flow.h"
 #include "game/game.h"
 #include "platform/core/core.h"
 #include "platform/text/text.h"
@@ -49,13 +51,37 @@ std::string PathOf(const GameObject& o) {
 }  // namespace
 
 namespace {
-bool LandingShown() {
+
+// A button as a player sees it: shown, interactable, with a rect on screen.
+Button* Shown(const std::string& name) {
   std::vector<Button*> buttons;
   FindObjectsOfType(buttons);
-  for (Button* b : buttons)
-    if (b->gameObject().name() == "PlayButton" && b->IsInteractable()) return true;
-  return false;
+  for (Button* b : buttons) {
+    if (b->gameObject().name() != name || !b->IsInteractable()) continue;
+    const RectTransform* rt = b->gameObject().GetComponent<RectTransform>();
+    if (rt && rt->ScreenBounds().width > 0 && rt->transform().localScale().x > 0.5f) return b;
+  }
+  return nullptr;
 }
+
+// Steps frames until `done` holds, at most `frames`.
+bool Until(GameSession& s, const std::function<bool()>& done, int frames) {
+  for (int f = 0; f < frames && !done(); ++f) s.Frame();
+  return done();
+}
+
+// A tap on the button, when it shows within `frames`.
+bool Press(GameSession& s, const std::string& name, int frames = 600) {
+  Button* b = nullptr;
+  if (!Until(
+          s, [&] { return (b = Shown(name)) != nullptr; }, frames))
+    return false;
+  const Rect r = b->gameObject().GetComponent<RectTransform>()->ScreenBounds();
+  s.input().ScheduleTap(s.input().frameCount() + 1, {r.x + r.width / 2, r.y + r.height / 2}, 1);
+  for (int f = 0; f < 30; ++f) s.Frame();
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::string> EmptyTextColumns(const std::vector<LocalizedText>& texts) {
@@ -106,20 +132,58 @@ std::vector<std::string> ShownTextsNotInTheTable(DbManagerBase& db) {
   return out;
 }
 
-std::vector<std::string> LandingTextsNotInTheTable(const std::filesystem::path& assets,
-                                                   const std::filesystem::path& save) {
+std::vector<std::string> ScreenTextsNotInTheTable(const std::filesystem::path& assets,
+                                                  const std::filesystem::path& save) {
   std::filesystem::create_directories(save);
   GameOptions o;
   o.saveDir = save;
   o.assetDir = assets;
+  o.startLevel = 6;  // past the first levels: the shop is offered, the results read "x3"
   std::string error;
   auto session = GameSession::Create(o, error);
   if (!session) return {"the game does not start: " + error};
   session->Start();
-  for (int f = 0; f < 900 && !LandingShown(); ++f) session->Frame();
-  DbManager* db = DbManager::get();
-  if (!LandingShown() || !db) return {"the landing screen never showed"};
-  return ShownTextsNotInTheTable(*db);
+  std::vector<std::string> out;
+  // The texts of the screen now shown; false (with a line) when it never showed.
+  const auto check = [&](const std::string& screen, const std::string& button) {
+    if (!Until(
+            *session, [&] { return Shown(button) != nullptr; }, 900) ||
+        !DbManager::get()) {
+      out.push_back("the " + screen + " never showed (no " + button + ")");
+      return false;
+    }
+    for (int f = 0; f < 30; ++f) session->Frame();
+    for (const std::string& p : ShownTextsNotInTheTable(*DbManager::get()))
+      out.push_back("on the " + screen + ": " + p);
+    return true;
+  };
+  if (!check("landing screen", "PlayButton") || !Press(*session, "ShopButton")) return out;
+  if (!check("shop", "BackButton") || !Press(*session, "BackButton")) return out;
+  if (!check("landing screen", "PlayButton") || !Press(*session, "PlayButton")) return out;
+  if (!check("HUD in play", "PauseButton") || !Press(*session, "PauseButton")) return out;
+  if (!check("pause panel", "ResumeButton") || !Press(*session, "ResumeButton")) return out;
+  // Lost and then won at once: the checker's hand, not a player's.
+  GameManager* gm = GameManager::get();
+  if (!gm) return out;
+  gm->EndGame(false);
+  if (!check("lose panel", "RetryButton") || !Press(*session, "RetryButton")) return out;
+  if (!Press(*session, "PlayButton")) return out;
+  gm = GameManager::get();
+  if (!gm || !Until(
+                 *session, [&] { return gm->currentPhase && gm->currentPhase->isLevelReady; }, 600))
+    return out;
+  gm->EndGame(true);
+  // The skin-unlock bar comes first: declined.
+  Until(
+      *session,
+      [&] {
+        for (const char* decline : {"ContinueButton", "LoseButton"})
+          if (Shown(decline)) Press(*session, decline, 1);
+        return Shown("NoThanks") != nullptr;
+      },
+      1800);
+  check("results panel", "NoThanks");
+  return out;
 }
 
 }  // namespace sr::checker

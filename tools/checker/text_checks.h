@@ -18,8 +18,10 @@ std::vector<std::string> EmptyTextColumns(const std::vector<LocalizedText>& text
 // that language's column. One line per text that does not.
 std::vector<std::string> ShownTextsNotInTheTable(DbManagerBase& db);
 
-// The same on the landing screen of a game started on a fresh save folder.
-std::vector<std::string> LandingTextsNotInTheTable(const std::filesystem::path& assets,
-                                                   const std::filesystem::path& save);
+// The same on the screens a player meets, in a game started on a fresh save folder and moved
+// by taps: the landing screen with the HUD, the shop, the HUD in play, the pause and lose
+// panels and a won level's results. One line per text, named by its screen.
+std::vector<std::string> ScreenTextsNotInTheTable(const std::filesystem::path& assets,
+                                                  const std::filesystem::path& save);
 
 }  // namespace sr::checker

@@ -1,6 +1,6 @@
 -- Texts of the main screens: landing, HUD, pause and lose panels.
 INSERT INTO "LocalizedText" (key, es, en, zhs, fr, de, ja, pt, ru, it, cat, zhh) VALUES
-  ('GAME_TITLE', 'Sky Rescue', 'Sky Rescue', '天空救援', 'Sky Rescue', 'Sky Rescue', 'スカイレスキュー', 'Sky Rescue', 'Небесный спасатель', 'Sky Rescue', 'Sky Rescue', '天空救援'),
+  ('GAME_TITLE', 'Sky Rescue', 'Sky Rescue', '天空救援', 'Sky Rescue', 'Sky Rescue', 'スカイ' || char(10) || 'レスキュー', 'Sky Rescue', 'Небесный спасатель', 'Sky Rescue', 'Sky Rescue', '天空救援'),
   ('SAVE_EVERYONE', '¡Salva a todos!', 'Save everyone!', '拯救所有人！', 'Sauve tout le monde !', 'Rette alle!', 'みんなを助けよう！', 'Salve todo mundo!', 'Спаси всех!', 'Salva tutti!', 'Salva tothom!', '拯救所有人！'),
   ('PHASE_COMPLETED', 'FASE' || char(10) || 'COMPLETADA', 'PHASE' || char(10) || 'COMPLETED', '阶段' || char(10) || '完成', 'PHASE' || char(10) || 'TERMINÉE', 'PHASE' || char(10) || 'GESCHAFFT', 'フェーズ' || char(10) || 'クリア', 'FASE' || char(10) || 'CONCLUÍDA', 'ЭТАП' || char(10) || 'ПРОЙДЕН', 'FASE' || char(10) || 'COMPLETATA', 'FASE' || char(10) || 'COMPLETADA', '階段' || char(10) || '完成'),
   ('RESTART', 'Reiniciar', 'Restart', '重新开始', 'Recommencer', 'Neu starten', 'やり直す', 'Reiniciar', 'Заново', 'Ricomincia', 'Reinicia', '重新開始'),
