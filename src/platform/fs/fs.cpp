@@ -2,14 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "platform/log/log.h"
 
@@ -122,13 +122,34 @@ bool CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::pa
   return WriteFileAtomic(to, *content);
 }
 
+// Sized from fstat and read straight into the string: a font of 20 MB is read once, not
+// copied through a growing stream buffer.
 std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(ss).str();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string out;
+  // One byte more than the size, so the read that sees the end needs no second buffer.
+  if (S_ISREG(st.st_mode)) out.resize(static_cast<size_t>(st.st_size) + 1);
+  size_t have = 0;
+  while (true) {
+    if (have == out.size()) out.resize(std::max<size_t>(4096, out.size() * 2));
+    const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    have += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  out.resize(have);
+  return out;
 }
 
 std::optional<std::filesystem::path> JoinAssetPath(const std::filesystem::path& base,
