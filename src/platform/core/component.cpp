@@ -6,7 +6,10 @@
 
 namespace sr {
 
-Component::~Component() = default;
+Component::~Component() {
+  if (typeSlot_ != UINT32_MAX)
+    if (Engine* e = Engine::Current()) ComponentIndex::Remove(*e->impl_, *this);
+}
 
 void Component::SetEnabled(bool e) {
   if (enabled_ == e || dying_) return;

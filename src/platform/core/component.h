@@ -46,6 +46,9 @@ class Component : public EngineObject {
   const std::string& name() const { return owner_->name(); }
   bool CompareTag(std::string_view t) const { return owner_->CompareTag(t); }
   const ComponentType& type() const { return *type_; }
+  // Dense number of the exact type in this engine (look-ups by type use it); UINT32_MAX
+  // before the component joins an object.
+  uint32_t typeId() const { return typeId_; }
   // Whether the type overrides what the bit names (a PhaseBit of registry.h).
   bool Handles(uint32_t bit) const { return (phaseMask_ & bit) != 0; }
 
@@ -100,6 +103,7 @@ class Component : public EngineObject {
   friend class Engine;
   friend class SceneBuilder;
   friend class GameObject;
+  friend struct ComponentIndex;
   GameObject* owner_ = nullptr;
   const ComponentType* type_ = nullptr;
   bool enabled_ = true;
@@ -112,6 +116,8 @@ class Component : public EngineObject {
   uint32_t phaseMask_ = 0;
   uint32_t phaseSlot_[4] = {UINT32_MAX, UINT32_MAX, UINT32_MAX, UINT32_MAX};
   uint32_t firstSequence_ = UINT32_MAX;
+  uint32_t typeId_ = UINT32_MAX;
+  uint32_t typeSlot_ = UINT32_MAX;  // place in the engine's list of its type
 };
 
 }  // namespace sr

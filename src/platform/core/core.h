@@ -22,6 +22,39 @@ void RegisterCoreComponents(ComponentRegistry& r);
 
 // ---- template definitions
 
+namespace detail {
+// Whether components of c's exact type are T's: one dynamic_cast per type and engine, then
+// a table look-up (a failed dynamic_cast walks the whole class graph, comparing names).
+template <class T>
+struct TypeMatch {
+  static inline SessionValue<std::vector<int8_t>> known{};
+  static bool Is(const Component& c) {
+    if constexpr (std::is_base_of_v<T, Component>) return true;
+    const uint32_t id = c.typeId();
+    if (id == UINT32_MAX) return dynamic_cast<const T*>(&c) != nullptr;
+    std::vector<int8_t>& k = *known;
+    if (id >= k.size()) k.resize(id + 1, -1);
+    if (k[id] < 0) k[id] = dynamic_cast<const T*>(&c) != nullptr ? 1 : 0;
+    return k[id] == 1;
+  }
+};
+// c as a T, known to be one: a static cast where the language allows it (T a component
+// type), a cross cast to an interface otherwise.
+template <class T>
+T* As(Component* c) {
+  if constexpr (requires { static_cast<T*>(c); })
+    return static_cast<T*>(c);
+  else
+    return dynamic_cast<T*>(c);
+}
+using TypeTest = bool (*)(const Component&);
+// Components of scene and kept objects whose type passes test, in the order a walk of the
+// roots, depth first, meets them (only the first with `first`); found through the engine's
+// index by type, so the cost follows the number of such components, not the scene's size.
+void CollectComponents(TypeTest test, bool includeInactive, bool first,
+                       std::vector<Component*>& out);
+}  // namespace detail
+
 template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
   ComponentType& t = Engine::Get().registry().TypeOf<T>();
@@ -35,22 +68,22 @@ T& GameObject::AddComponent(Args&&... args) {
 template <class T>
 T* GameObject::GetComponent() const {
   for (auto& c : components_)
-    if (auto* p = dynamic_cast<T*>(c.get())) return p;
+    if (detail::TypeMatch<T>::Is(*c)) return detail::As<T>(c.get());
   return nullptr;
 }
 
 template <class T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
   for (auto& c : components_)
-    if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+    if (detail::TypeMatch<T>::Is(*c)) out.push_back(detail::As<T>(c.get()));
 }
 
 template <class T>
 void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool first) const {
   if (!includeInactive && !activeInHierarchy_) return;
   for (auto& c : components_)
-    if (auto* p = dynamic_cast<T*>(c.get())) {
-      out.push_back(p);
+    if (detail::TypeMatch<T>::Is(*c)) {
+      out.push_back(detail::As<T>(c.get()));
       if (first) return;
     }
   for (Transform* ch : transform_.children()) {
@@ -88,20 +121,17 @@ void ForEachObject(bool includeInactive, const std::function<bool(GameObject&)>&
 
 template <class T>
 T* FindObjectOfType(bool includeInactive) {
-  T* found = nullptr;
-  detail::ForEachObject(includeInactive, [&](GameObject& o) {
-    found = o.GetComponent<T>();
-    return found == nullptr;  // keep going
-  });
-  return found;
+  std::vector<Component*> found;
+  detail::CollectComponents(&detail::TypeMatch<T>::Is, includeInactive, true, found);
+  return found.empty() ? nullptr : detail::As<T>(found.front());
 }
 
 template <class T>
 void FindObjectsOfType(std::vector<T*>& out, bool includeInactive) {
-  detail::ForEachObject(includeInactive, [&](GameObject& o) {
-    o.GetComponents(out);
-    return true;
-  });
+  std::vector<Component*> found;
+  detail::CollectComponents(&detail::TypeMatch<T>::Is, includeInactive, false, found);
+  out.reserve(out.size() + found.size());
+  for (Component* c : found) out.push_back(detail::As<T>(c));
 }
 
 template <class T>

@@ -48,6 +48,12 @@ Engine::~Engine() {
   impl_->templates.clear();
   DiscardBuilt(impl_->asyncStaged);
   DestroyAllSequences(*impl_);
+  // In order; a look-up from a system's destructor sees only the ones still there.
+  for (auto& s : systems_) {
+    systemSlots_.clear();
+    s.reset();
+  }
+  systemSlots_.clear();
   systems_.clear();
   if (g_engine == this) g_engine = nullptr;
 }
@@ -70,6 +76,7 @@ Engine* Engine::Current() {
 
 void Engine::AddSystem(std::unique_ptr<EngineSystem> s) {
   systems_.push_back(std::move(s));
+  systemSlots_.clear();  // a look-up that found nothing may find the newcomer
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -338,6 +345,7 @@ void Engine::EndOfFrame() {
 // ---------------------------------------------------------------- objects
 
 void Engine::AddRoot(GameObject& o) {
+  o.rootIndex_ = static_cast<uint32_t>(roots_.size());
   roots_.push_back(&o);
 }
 
@@ -384,6 +392,7 @@ GameObject* Engine::CloneTree(const GameObject& src,
     n->phaseMask_ = t->phaseMask;
     c->SetCloneTarget(n);
     o->components_.emplace_back(n);
+    ComponentIndex::Add(*impl_, *n);
     pairs.emplace_back(c.get(), n);
   }
   for (Transform* ch : src.transform_.children()) {
@@ -514,7 +523,104 @@ void Engine::KeepAcrossLoads(GameObject& obj) {
   root.SetHomeRecursive(ObjectHome::Kept);
 }
 
+// ---------------------------------------------------------------- look-ups by type
+
+void ComponentIndex::Add(Engine::Impl& impl, Component& c) {
+  if (c.typeSlot_ != UINT32_MAX || !c.type_) return;
+  auto [it, fresh] = impl.typeIds.try_emplace(c.type_, static_cast<uint32_t>(impl.byType.size()));
+  if (fresh) impl.byType.emplace_back();
+  c.typeId_ = it->second;
+  auto& list = impl.byType[c.typeId_];
+  c.typeSlot_ = static_cast<uint32_t>(list.size());
+  list.push_back(&c);
+}
+
+void ComponentIndex::Remove(Engine::Impl& impl, Component& c) {
+  if (c.typeId_ >= impl.byType.size()) return;
+  auto& list = impl.byType[c.typeId_];
+  // A component of an engine that is no longer the current one is not in this index.
+  if (c.typeSlot_ >= list.size() || list[c.typeSlot_] != &c) return;
+  list[c.typeSlot_] = list.back();
+  list[c.typeSlot_]->typeSlot_ = c.typeSlot_;
+  list.pop_back();
+  c.typeSlot_ = UINT32_MAX;
+}
+
+// The key of c in hierarchy order, appended to keys: the root's place, each child's place
+// + 1 on the way down, then 0 and c's place on its object (an object's own components come
+// before its children). False when c is not on a scene or kept object, or (unless
+// includeInactive) when it or an ancestor is not active in the hierarchy.
+bool ComponentIndex::Key(Engine& e, bool& rootsFresh, Component& c, bool includeInactive,
+                         std::vector<uint32_t>& keys) {
+  const size_t start = keys.size();
+  const GameObject* o = &c.gameObject();
+  if (o->isTemplate() || (!includeInactive && !o->activeInHierarchy())) return false;
+  uint32_t own = 0;
+  while (own < o->componentCount() && &o->componentAt(own) != &c) ++own;
+  keys.push_back(own);
+  keys.push_back(0);
+  while (const Transform* parent = o->transform().parent()) {
+    const GameObject& p = parent->gameObject();
+    if (!includeInactive && !p.activeInHierarchy()) {
+      keys.resize(start);
+      return false;
+    }
+    const auto& kids = parent->children();
+    const auto at = std::find(kids.begin(), kids.end(), &o->transform());
+    keys.push_back(static_cast<uint32_t>(at - kids.begin()) + 1);
+    o = &p;
+  }
+  const auto& roots = e.roots();
+  auto onRoots = [&] { return o->rootIndex_ < roots.size() && roots[o->rootIndex_] == o; };
+  if (!onRoots() && !rootsFresh) {
+    // Roots taken out shift the ones after them: renumber once per look-up.
+    for (size_t i = 0; i < roots.size(); ++i) roots[i]->rootIndex_ = static_cast<uint32_t>(i);
+    rootsFresh = true;
+  }
+  if (!onRoots()) {
+    keys.resize(start);
+    return false;
+  }
+  keys.push_back(o->rootIndex_);
+  std::reverse(keys.begin() + static_cast<std::ptrdiff_t>(start), keys.end());
+  return true;
+}
+
 namespace detail {
+
+void CollectComponents(TypeTest test, bool includeInactive, bool first,
+                       std::vector<Component*>& out) {
+  Engine& e = Engine::Get();
+  Engine::Impl& impl = e.impl();
+  std::vector<uint32_t>& keys = impl.keyScratch;
+  keys.clear();
+  struct Found {
+    Component* c;
+    uint32_t from, to;
+  };
+  std::vector<Found> found;
+  bool rootsFresh = false;
+  for (auto& list : impl.byType) {
+    if (list.empty() || !test(*list.front())) continue;
+    for (Component* c : list) {
+      const auto from = static_cast<uint32_t>(keys.size());
+      if (ComponentIndex::Key(e, rootsFresh, *c, includeInactive, keys))
+        found.push_back({c, from, static_cast<uint32_t>(keys.size())});
+    }
+  }
+  if (found.empty()) return;
+  auto before = [&](const Found& a, const Found& b) {
+    return std::lexicographical_compare(keys.begin() + a.from, keys.begin() + a.to,
+                                        keys.begin() + b.from, keys.begin() + b.to);
+  };
+  if (first) {
+    out.push_back(std::min_element(found.begin(), found.end(), before)->c);
+    return;
+  }
+  if (found.size() > 1) std::sort(found.begin(), found.end(), before);
+  for (const Found& f : found) out.push_back(f.c);
+}
+
 static bool Walk(GameObject& o, bool includeInactive, const std::function<bool(GameObject&)>& fn) {
   if (!includeInactive && !o.activeInHierarchy()) return true;
   if (!fn(o)) return false;

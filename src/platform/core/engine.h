@@ -227,11 +227,22 @@ class Engine {
     return ref;
   }
   void AddSystem(std::unique_ptr<EngineSystem> s);
+  // The first system that is a T. Each T has a slot, filled on the first look-up after a
+  // system joins, so the usual look-up is an index, not a cast per system.
   template <class T>
   T* GetSystem() const {
+    const size_t slot = SystemSlotOf<T>();
+    if (slot < systemSlots_.size() && systemSlots_[slot].known)
+      return static_cast<T*>(systemSlots_[slot].system);
+    void* found = nullptr;
     for (auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+      if (auto* t = dynamic_cast<T*>(s.get())) {
+        found = t;
+        break;
+      }
+    if (slot >= systemSlots_.size()) systemSlots_.resize(slot + 1);
+    systemSlots_[slot] = {found, true};
+    return static_cast<T*>(found);
   }
 
   // --- objects
@@ -313,6 +324,20 @@ class Engine {
   void CallOnDestroy(GameObject& o);
   void DestroyComponentNow(Component& c);
 
+  static size_t NextSystemSlot() {
+    static size_t next = 0;
+    return next++;
+  }
+  template <class T>
+  static size_t SystemSlotOf() {
+    static const size_t slot = NextSystemSlot();
+    return slot;
+  }
+  struct SystemSlot {
+    void* system = nullptr;  // a T*, as found
+    bool known = false;
+  };
+
   EngineConfig config_;
   std::filesystem::path assetDir_;
   Clock clock_;
@@ -321,6 +346,7 @@ class Engine {
   std::string contentFault_;
   ComponentRegistry registry_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  mutable std::vector<SystemSlot> systemSlots_;  // by SystemSlotOf<T>; cleared when one joins
   std::vector<GameObject*> roots_;
   std::vector<SceneEntry> buildList_;
   int activeScene_ = -1;

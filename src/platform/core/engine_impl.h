@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/core.h"
@@ -41,6 +42,12 @@ struct Engine::Impl {
   uint32_t seqFree = UINT32_MAX;
   std::vector<std::pair<uint32_t, uint32_t>> seqOrder;  // (slot, serial) in start order
 
+  // Every component on an object (of the scene, kept, a template or a staged load), by
+  // exact type: a look-up by type visits only the types that match, never the tree.
+  std::unordered_map<const ComponentType*, uint32_t> typeIds;
+  std::vector<std::vector<Component*>> byType;
+  std::vector<uint32_t> keyScratch;  // hierarchy-order keys of a look-up
+
   // Scenes.
   int pendingLoad = -1;
   std::shared_ptr<AsyncLoad> async;
@@ -53,6 +60,16 @@ struct Engine::Impl {
   std::map<std::string, GameObject*, std::less<>> templates;
   std::vector<std::string> refusedTemplates;  // logged once
   std::vector<std::string> loadingTemplates;  // being read now (nested copies)
+};
+
+// The engine's index of components by type (engine.cpp).
+struct ComponentIndex {
+  static void Add(Engine::Impl& impl, Component& c);
+  static void Remove(Engine::Impl& impl, Component& c);
+  // c's place in hierarchy order, appended to keys (see engine.cpp); false when a walk of
+  // the scene and kept objects would not meet it.
+  static bool Key(Engine& e, bool& rootsFresh, Component& c, bool includeInactive,
+                  std::vector<uint32_t>& keys);
 };
 
 // The engine's sequence scheduler (sequence.cpp).

@@ -58,6 +58,7 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> c) {
   ref.owner_ = this;
   ref.phaseMask_ = ref.type_ ? ref.type_->phaseMask : 0;
   components_.push_back(std::move(c));
+  ComponentIndex::Add(Engine::Get().impl(), ref);
   Engine::Get().OnAttached(ref);
   return ref;
 }

@@ -78,6 +78,7 @@ class GameObject final : public EngineObject {
   friend class Engine;
   friend class SceneBuilder;
   friend class Transform;
+  friend struct ComponentIndex;
   explicit GameObject(std::string name);
   Component& AttachComponent(std::unique_ptr<Component> c);
   template <class T>
@@ -95,6 +96,7 @@ class GameObject final : public EngineObject {
   bool dying_ = false;      // being torn down now: never active again
   bool awakeDone_ = false;  // components created on first activation
   ObjectHome home_ = ObjectHome::Scene;
+  uint32_t rootIndex_ = UINT32_MAX;  // a hint: its place in the engine's roots when one
   Transform transform_{this};
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -204,6 +204,7 @@ class SceneBuilder {
     c->owner_ = &o;
     c->phaseMask_ = t->phaseMask;
     o.components_.emplace_back(c);
+    ComponentIndex::Add(Engine::Get().impl(), *c);
     pending_.push_back({c, &j, path});
   }
 

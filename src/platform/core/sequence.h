@@ -22,10 +22,10 @@
 //   }
 #pragma once
 
-#include "platform/core/coroutine_compat.h"
 #include <cstdint>
 #include <functional>
 #include <vector>
+#include "platform/core/coroutine_compat.h"
 
 #include "platform/core/object.h"
 
