@@ -51,6 +51,13 @@ struct Stats {
   }
 };
 
+// <name>_median_us, <name>_p99_us and <name>_max_us of the frames in st.
+void Put(benchmark::State& state, const std::string& name, Stats& st) {
+  state.counters[name + "_median_us"] = st.At(0.5);
+  state.counters[name + "_p99_us"] = st.At(0.99);
+  state.counters[name + "_max_us"] = st.At(1.0);
+}
+
 struct Run {
   std::unique_ptr<sr::GameSession> session;
   sr::LevelLog* levelLog = nullptr;
@@ -99,34 +106,50 @@ struct Run {
 
 // Simulated play is every frame a player would sit through (landing, play, results, loads:
 // each is 1/60 s of their time); "play" counts only the frames between the start and the end
-// of a level.
+// of a level. Frames are sorted by what they do: a load frame ends by building a new scene
+// (the first frame of the run builds the start-up scene), the level-end frame is the one in
+// which the level is decided, and the rest are play or the screens between levels. The wall
+// time of the game alone (without the bot) gives sim_min_per_game_min.
 void BM_AutoplayTenLevels(benchmark::State& state) {
-  double wall = 0;
+  double wall = 0, gameUs = 0, botUs = 0;
   long frames = 0, playFrames = 0;
-  Stats levelEnd, all;
+  Stats levelEnd, load, play, screens, all;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     Run run(0);
-    size_t ended = 0;
     while (run.levelLog->results.size() < 10 && frames < 60 * 60 * 30) {
       const bool playing = run.levelLog->playing();
+      sr::GameManager* gm = sr::GameManager::get();
+      const bool decided = gm && gm->levelDecided;
+      const int scene = sr::SceneManager::ActiveSceneIndex();
       run.Frame();
       ++frames;
       if (playing) ++playFrames;
+      gameUs += run.lastGameUs;
+      botUs += run.lastBotUs;
       all.Add(run.lastGameUs);
-      if (run.levelLog->results.size() != ended) {
-        ended = run.levelLog->results.size();
+      sr::GameManager* after = sr::GameManager::get();
+      if (after != gm || sr::SceneManager::ActiveSceneIndex() != scene)
+        load.Add(run.lastGameUs);
+      else if (gm && !decided && gm->levelDecided)
         levelEnd.Add(run.lastGameUs);
-      }
+      else if (playing)
+        play.Add(run.lastGameUs);
+      else
+        screens.Add(run.lastGameUs);
     }
     wall += std::chrono::duration<double>(Clock::now() - t0).count();
   }
   state.counters["sim_min_per_wall_min"] = frames / 60.0 / wall;
+  state.counters["sim_min_per_game_min"] = frames / 60.0 / (gameUs / 1e6);
   state.counters["play_min_per_wall_min"] = playFrames / 60.0 / wall;
   state.counters["play_share"] = frames ? double(playFrames) / double(frames) : 0;
-  state.counters["level_end_max_us"] = levelEnd.At(1.0);
-  state.counters["level_end_median_us"] = levelEnd.At(0.5);
+  state.counters["bot_share"] = botUs / (gameUs + botUs);
   state.counters["frame_max_us"] = all.At(1.0);
+  Put(state, "level_end", levelEnd);
+  Put(state, "load", load);
+  Put(state, "play", play);
+  Put(state, "screens", screens);
   state.counters["peak_rss_mb"] = PeakRssKb() / 1024.0;
 }
 BENCHMARK(BM_AutoplayTenLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -194,11 +217,8 @@ void BM_HeavyLevelFrames(benchmark::State& state) {
   Stats& us = game[shown];
   state.counters["phase"] = shown;
   state.counters["frames"] = static_cast<double>(us.v.size());
-  state.counters["game_median_us"] = us.At(0.5);
-  state.counters["game_p99_us"] = us.At(0.99);
-  state.counters["game_max_us"] = us.At(1.0);
-  state.counters["bot_median_us"] = bot.At(0.5);
-  state.counters["bot_p99_us"] = bot.At(0.99);
+  Put(state, "game", us);
+  Put(state, "bot", bot);
   state.counters["level_game_p99_us"] = all.At(0.99);
 }
 BENCHMARK(BM_HeavyLevelFrames)

@@ -18,7 +18,8 @@ class CharacterBehaviour;
 // A sign along x: vehicles, runners and gunmen share it.
 enum class MoveDirection { Right = 1, Left = -1, Up = 0 };
 
-// Sound board: every active listener hears every call.
+// Sound board: every live listener hears every call (it joins
+// ListenerList<CharacterSounds> while enabled).
 class CharacterSounds {
  public:
   virtual ~CharacterSounds() = default;
@@ -31,9 +32,7 @@ class CharacterSounds {
 
 template <class Fn>
 void TellCharacterSounds(Fn&& fn) {
-  std::vector<CharacterSounds*> listeners;
-  FindObjectsOfType(listeners);
-  for (CharacterSounds* l : listeners) fn(*l);
+  ListenerList<CharacterSounds>::ForEach(fn);
 }
 
 // Effects pool: the death burst and the heart particles. The first active one is used.

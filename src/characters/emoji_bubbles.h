@@ -39,6 +39,8 @@ class EmojiBubbleController : public Component, public ObjectsListener {
 
   static EmojiBubbleController* get() { return SceneSingleton<EmojiBubbleController>::Get(); }
   void Awake() override { SceneSingleton<EmojiBubbleController>::Register(this); }
+  void OnEnable() override { JoinListeners<ObjectsListener>(this); }
+  void OnDisable() override { LeaveListeners<ObjectsListener>(this); }
   void OnDestroy() override { SceneSingleton<EmojiBubbleController>::Unregister(this); }
 
   void SetEmojiOnCharacter(Transform* character, Emotion emo);

@@ -29,9 +29,8 @@ struct BurstGuard {
 }  // namespace
 
 void ShowFloatingScore(const Vec3& position, int amount, bool coin) {
-  std::vector<FloatingScores*> sinks;
-  FindObjectsOfType(sinks);
-  for (FloatingScores* s : sinks) s->MakeFloatTingScore(position, amount, coin);
+  ListenerList<FloatingScores>::ForEach(
+      [&](FloatingScores& s) { s.MakeFloatTingScore(position, amount, coin); });
 }
 
 DbManager* GameDatabase() {

@@ -35,7 +35,8 @@ class FloatingScores {
   virtual ~FloatingScores() = default;
   virtual void MakeFloatTingScore(const Vec3& position, int amount, bool coin) = 0;
 };
-// Tells every active FloatingScores in the scene (none: nothing is shown).
+// Tells every live FloatingScores (they join ListenerList<FloatingScores> while enabled;
+// none: nothing is shown).
 void ShowFloatingScore(const Vec3& position, int amount, bool coin);
 
 // The balance and the coins in flight. One per scene load.

@@ -69,7 +69,12 @@ DbManager& GameManager::db() {
 }
 
 ItemSource* GameManager::items() {
-  return FindObjectOfType<ItemSource>();
+  ItemSource* first = nullptr;
+  ListenerList<ItemSource>::Any([&](ItemSource& s) {
+    first = &s;
+    return true;
+  });
+  return first;
 }
 
 int GameManager::LevelCount() {

@@ -74,9 +74,13 @@ struct LoopKeySettings {
   float keyProbs = 0;  // percent
 };
 
-// The items manager: the loop tables the random item decisions read, and the drops.
+// The items manager: the loop tables the random item decisions read, and the drops. The
+// game manager asks the first live one (it joins ListenerList<ItemSource> while enabled).
 class ItemSource : public Component {
  public:
+  void OnEnable() override { ListenerList<ItemSource>::Join(this); }
+  void OnDisable() override { ListenerList<ItemSource>::Leave(this); }
+
   std::vector<LoopCandySettings> candiesByLoop;
   std::vector<LoopKeySettings> keysByLoop;
   int candyLoop = 0;

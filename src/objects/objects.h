@@ -135,7 +135,8 @@ class ObjectEffects {
 };
 
 // Sound board, shooter, tutorial and bubbles as far as hookable objects need them. Every
-// active listener is told (SoundManager, ShooterManager, the emoji bubbles...).
+// live listener is told (SoundManager, ShooterManager, the emoji bubbles...): they join
+// ListenerList<ObjectsListener> while enabled.
 class ObjectsListener {
  public:
   virtual ~ObjectsListener() = default;
@@ -314,12 +315,10 @@ class HookingObject : public InteractiveObject {
   bool forceActivated_ = false;
 };
 
-// Calls fn on every active ObjectsListener (kept objects included).
+// Calls fn on every live ObjectsListener (kept objects included), in the order they joined.
 template <class Fn>
 void TellObjectsListeners(Fn&& fn) {
-  std::vector<ObjectsListener*> listeners;
-  FindObjectsOfType(listeners);
-  for (ObjectsListener* l : listeners) fn(*l);
+  ListenerList<ObjectsListener>::ForEach(fn);
 }
 // The scene's effects pool, if any.
 ObjectEffects* FindObjectEffects();

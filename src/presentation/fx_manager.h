@@ -116,6 +116,8 @@ class FxManager : public Component,
   static constexpr int kPoolSize = 15;
 
   void Awake() override;
+  void OnEnable() override { JoinListeners<WebListener>(this); }
+  void OnDisable() override { LeaveListeners<WebListener>(this); }
   void Start() override;
   void OnDestroy() override;
 

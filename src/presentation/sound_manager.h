@@ -85,10 +85,10 @@ class SoundManager : public Component,
   void Awake() override;
   // Hears the match while live.
   void OnEnable() override {
-    JoinListeners<SoundListener>(this);
+    JoinListeners<SoundListener, ObjectsListener, WebListener, CharacterSounds>(this);
   }
   void OnDisable() override {
-    LeaveListeners<SoundListener>(this);
+    LeaveListeners<SoundListener, ObjectsListener, WebListener, CharacterSounds>(this);
   }
   void Start() override;
   void OnDestroy() override;

@@ -71,8 +71,8 @@ class UIManager : public Component,
 
   void Awake() override;
   // Hears the match while live.
-  void OnEnable() override { JoinListeners<ScreenListener>(this); }
-  void OnDisable() override { LeaveListeners<ScreenListener>(this); }
+  void OnEnable() override { JoinListeners<ScreenListener, WebListener, FloatingScores>(this); }
+  void OnDisable() override { LeaveListeners<ScreenListener, WebListener, FloatingScores>(this); }
   void Start() override;
   void Update() override;
   void OnDestroy() override;

@@ -50,6 +50,8 @@ class ShooterManager : public Component, public ObjectsListener {
   Ref<LevelView> currentLevel;
 
   void Awake() override;
+  void OnEnable() override { JoinListeners<ObjectsListener>(this); }
+  void OnDisable() override { LeaveListeners<ObjectsListener>(this); }
   void Update() override;
   void OnDestroy() override;
 

@@ -16,7 +16,9 @@ namespace sr {
 class HookBehaviour;
 class Material;
 
-// Every active listener hears every call; each overrides what it handles.
+// Every live listener hears every call; each overrides what it handles. Implementers join
+// ListenerList<WebListener> while enabled (JoinListeners in OnEnable, LeaveListeners in
+// OnDisable).
 class WebListener {
  public:
   virtual ~WebListener() = default;
@@ -36,9 +38,7 @@ class WebListener {
 
 template <class Fn>
 void TellWebListeners(Fn&& fn) {
-  std::vector<WebListener*> listeners;
-  FindObjectsOfType(listeners);
-  for (WebListener* l : listeners) fn(*l);
+  ListenerList<WebListener>::ForEach(fn);
 }
 
 // The body of a person, as webs see it (beside objects' HookPerson).

@@ -48,6 +48,8 @@ class FakeWorld : public Component,
                   public CharacterEffects,
                   public CharacterMarkers {
  public:
+  void OnEnable() override { JoinListeners<CharacterSounds>(this); }
+  void OnDisable() override { LeaveListeners<CharacterSounds>(this); }
   int screams = 0, deaths = 0, badDeaths = 0, explosions = 0, markers = 0, shots = 0,
       shotFlashes = 0, badSounds = 0;
   bool failEffects = false;

@@ -23,8 +23,8 @@ namespace sr::testing {
 // HUD labels and the tutorial in one recorder.
 class HazardScreens : public Component, public TutorialListener, public FloatingScores {
  public:
-  void OnEnable() override { JoinListeners<TutorialListener>(this); }
-  void OnDisable() override { LeaveListeners<TutorialListener>(this); }
+  void OnEnable() override { JoinListeners<TutorialListener, FloatingScores>(this); }
+  void OnDisable() override { LeaveListeners<TutorialListener, FloatingScores>(this); }
   bool tutorial = false;
   int tutorialEnds = 0;
   std::vector<std::pair<int, bool>> labels;

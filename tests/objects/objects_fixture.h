@@ -93,8 +93,12 @@ class FakeScreens : public Component,
                     public ObjectEffects,
                     public CoinEffects {
  public:
-  void OnEnable() override { JoinListeners<TutorialListener, SoundListener>(this); }
-  void OnDisable() override { LeaveListeners<TutorialListener, SoundListener>(this); }
+  void OnEnable() override {
+    JoinListeners<TutorialListener, SoundListener, ObjectsListener, FloatingScores>(this);
+  }
+  void OnDisable() override {
+    LeaveListeners<TutorialListener, SoundListener, ObjectsListener, FloatingScores>(this);
+  }
   std::vector<Vec3> coinsArrived;
   void CoinArrived(const Vec3& p) override { coinsArrived.push_back(p); }
   bool tutorial = false;

@@ -36,6 +36,8 @@ namespace sr::testing {
 // Records what webs tell the sound board, effects and screens.
 class FakeWebListener : public Component, public WebListener {
  public:
+  void OnEnable() override { JoinListeners<WebListener>(this); }
+  void OnDisable() override { LeaveListeners<WebListener>(this); }
   std::vector<std::string> calls;
   int Count(const std::string& c) const {
     return static_cast<int>(std::count(calls.begin(), calls.end(), c));
