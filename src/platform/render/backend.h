@@ -37,6 +37,10 @@ struct ShadowFit {
 };
 ShadowFit FitShadowMap(const CameraView& view, Vec3 lightDir, int mapSize);
 
+// The coarse copy of a shared round primitive (sphere, capsule, cylinder), for parts that cover
+// a few pixels; null for any other mesh.
+const Mesh* CoarsePrimitive(const Mesh* mesh);
+
 std::unique_ptr<RenderBackend> MakeNullBackend();
 std::unique_ptr<RenderBackend> MakeGLBackend();  // null when not built or unusable
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <unordered_map>
 
 #include "platform/log/log.h"
@@ -18,6 +19,10 @@
 namespace sr {
 namespace {
 
+// The mesh shader comes in variants (LIT, SHADOWED, TEXTURED defined or not): each draw takes
+// the smallest its material needs, because a software renderer runs both sides of a branch.
+// Light is worked out per vertex (exact on the flat faces of boxes, smooth enough on round
+// parts); only the shadow map is read per pixel.
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -27,59 +32,76 @@ uniform mat4 u_mvp;
 uniform mat4 u_shadowMvp;  // object -> shadow map (0..1)
 uniform mat3 u_normalMat;
 uniform vec4 u_texST;  // scale xy, offset zw
-out vec3 v_normal;
+uniform vec3 u_lightDir;
+uniform vec3 u_sky;
+uniform vec3 u_ground;
 out vec2 v_uv;
 out vec4 v_color;
-out vec3 v_shadow;
+out vec3 v_shadow;  // z: depth less the bias against acne
+out vec3 v_ambient;
+out float v_diffuse;
 void main() {
   gl_Position = u_mvp * vec4(a_pos, 1.0);
-  v_shadow = (u_shadowMvp * vec4(a_pos, 1.0)).xyz;
-  v_normal = u_normalMat * a_normal;
-  v_uv = a_uv * u_texST.xy + u_texST.zw;
   v_color = a_color;
+#ifdef LIT
+  vec3 n = normalize(u_normalMat * a_normal);
+  v_diffuse = max(dot(n, -u_lightDir), 0.0);
+  v_ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
+#else
+  v_diffuse = 0.0;
+  v_ambient = vec3(1.0);
+#endif
+#ifdef SHADOWED
+  v_shadow = (u_shadowMvp * vec4(a_pos, 1.0)).xyz;
+  // Faces turned from the light need a larger bias.
+  v_shadow.z -= 0.0008 + 0.0025 * (1.0 - abs(dot(n, u_lightDir)));
+#else
+  v_shadow = vec3(0.0);
+#endif
+#ifdef TEXTURED
+  v_uv = a_uv * u_texST.xy + u_texST.zw;
+#else
+  v_uv = vec2(0.0);
+#endif
 }
 )";
 
 const char* kMeshFs = R"(
-in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
 in vec3 v_shadow;
+in vec3 v_ambient;
+in float v_diffuse;
 uniform sampler2D u_tex;
 uniform highp sampler2DShadow u_shadowMap;
 uniform float u_flipV;
 uniform vec4 u_color;
 uniform vec4 u_lightTint;
-uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
-uniform vec3 u_sky;
-uniform vec3 u_ground;
-uniform float u_shadowStrength;  // 0: no shadow map this frame
-uniform vec2 u_shadowTexel;      // one texel of the map, in its 0..1 coordinates
-uniform int u_lit;
+uniform float u_shadowStrength;
 uniform int u_grey;
 out vec4 o_color;
-// Share of the key light reaching this point: four filtered taps of the shadow map.
-float KeyLight(vec3 n) {
-  if (u_shadowStrength <= 0.0) return 1.0;
+#ifdef SHADOWED
+// Share of the key light reaching this point: one filtered tap of the shadow map (the filter
+// blends four texels, so the edge is soft).
+float KeyLight() {
   vec3 s = v_shadow;
   if (s.x <= 0.0 || s.y <= 0.0 || s.x >= 1.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-  // Faces turned from the light need a larger bias against acne.
-  s.z -= 0.0008 + 0.0025 * (1.0 - abs(dot(n, u_lightDir)));
-  vec2 o = u_shadowTexel * 0.7;
-  float lit = texture(u_shadowMap, vec3(s.xy - o, s.z)) + texture(u_shadowMap, vec3(s.xy + o, s.z));
-  return 1.0 - u_shadowStrength * (1.0 - lit * 0.5);
+  return 1.0 - u_shadowStrength * (1.0 - texture(u_shadowMap, s));
 }
+#endif
 void main() {
-  vec2 uv = vec2(v_uv.x, mix(v_uv.y, 1.0 - v_uv.y, u_flipV));
-  vec4 c = texture(u_tex, uv) * u_color * v_color;
-  if (u_lit != 0) {
-    vec3 n = normalize(v_normal);
-    float d = max(dot(n, -u_lightDir), 0.0);
-    float key = d > 0.0 ? KeyLight(n) : 1.0;
-    vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
-    c.rgb *= ambient + u_lightColor * u_lightTint.rgb * (d * key);
-  }
+  vec4 c = u_color * v_color;
+#ifdef TEXTURED
+  c *= texture(u_tex, vec2(v_uv.x, mix(v_uv.y, 1.0 - v_uv.y, u_flipV)));
+#endif
+#ifdef LIT
+  float d = v_diffuse;
+#ifdef SHADOWED
+  d *= KeyLight();
+#endif
+  c.rgb *= v_ambient + u_lightColor * u_lightTint.rgb * d;
+#endif
   if (u_grey != 0) c.rgb = vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114)));
   o_color = c;
 }
@@ -162,10 +184,10 @@ constexpr const char* kGlslPrefix =
 constexpr const char* kGlslPrefix = "#version 330 core\n#line 1\n";
 #endif
 
-GLuint Compile(GLenum type, const char* body) {
+GLuint Compile(GLenum type, const char* body, const char* defines = "") {
   GLuint s = glCreateShader(type);
-  const char* parts[2] = {kGlslPrefix, body};
-  glShaderSource(s, 2, parts, nullptr);
+  const char* parts[3] = {kGlslPrefix, defines, body};
+  glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -177,9 +199,9 @@ GLuint Compile(GLenum type, const char* body) {
   return s;
 }
 
-GLuint Link(const char* vs, const char* fs) {
+GLuint Link(const char* vs, const char* fs, const char* defines = "") {
   GLuint p = glCreateProgram();
-  GLuint a = Compile(GL_VERTEX_SHADER, vs), b = Compile(GL_FRAGMENT_SHADER, fs);
+  GLuint a = Compile(GL_VERTEX_SHADER, vs, defines), b = Compile(GL_FRAGMENT_SHADER, fs, defines);
   glAttachShader(p, a);
   glAttachShader(p, b);
   glLinkProgram(p);
@@ -199,8 +221,19 @@ GLuint Link(const char* vs, const char* fs) {
 struct MeshProgram {
   GLuint id = 0;
   GLint mvp, shadowMvp, normalMat, texST, tex, shadowMap, flipV, color, lightTint, lightDir,
-      lightColor, sky, ground, shadowStrength, shadowTexel, lit, grey;
+      lightColor, sky, ground, shadowStrength, grey;
 };
+
+// Bits of a mesh shader variant.
+constexpr int kLitBit = 1, kShadowBit = 2, kTexturedBit = 4, kMeshVariants = 8;
+
+std::string VariantDefines(int v) {
+  std::string d;
+  if (v & kLitBit) d += "#define LIT 1\n";
+  if (v & kShadowBit) d += "#define SHADOWED 1\n";
+  if (v & kTexturedBit) d += "#define TEXTURED 1\n";
+  return d;
+}
 
 struct OutlineProgram {
   GLuint id = 0;
@@ -249,27 +282,31 @@ class GLBackend final : public RenderBackend {
     }
     LogInfo("Renderer: OpenGL {} on {}", reinterpret_cast<const char*>(version),
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    mesh_.id = Link(kMeshVs, kMeshFs);
     ui_ = Link(k2dVs, k2dFs);
-    if (!mesh_.id || !ui_) return false;
-    auto u = [&](const char* n) { return glGetUniformLocation(mesh_.id, n); };
-    mesh_.mvp = u("u_mvp");
-    mesh_.shadowMvp = u("u_shadowMvp");
-    mesh_.normalMat = u("u_normalMat");
-    mesh_.texST = u("u_texST");
-    mesh_.tex = u("u_tex");
-    mesh_.shadowMap = u("u_shadowMap");
-    mesh_.flipV = u("u_flipV");
-    mesh_.color = u("u_color");
-    mesh_.lightTint = u("u_lightTint");
-    mesh_.lightDir = u("u_lightDir");
-    mesh_.lightColor = u("u_lightColor");
-    mesh_.sky = u("u_sky");
-    mesh_.ground = u("u_ground");
-    mesh_.shadowStrength = u("u_shadowStrength");
-    mesh_.shadowTexel = u("u_shadowTexel");
-    mesh_.lit = u("u_lit");
-    mesh_.grey = u("u_grey");
+    if (!ui_) return false;
+    for (int v = 0; v < kMeshVariants; ++v) {
+      // Shadows fall only on lit surfaces.
+      if ((v & kShadowBit) && !(v & kLitBit)) continue;
+      MeshProgram& m = programs_[v];
+      m.id = Link(kMeshVs, kMeshFs, VariantDefines(v).c_str());
+      if (!m.id) return false;
+      auto u = [&](const char* n) { return glGetUniformLocation(m.id, n); };
+      m.mvp = u("u_mvp");
+      m.shadowMvp = u("u_shadowMvp");
+      m.normalMat = u("u_normalMat");
+      m.texST = u("u_texST");
+      m.tex = u("u_tex");
+      m.shadowMap = u("u_shadowMap");
+      m.flipV = u("u_flipV");
+      m.color = u("u_color");
+      m.lightTint = u("u_lightTint");
+      m.lightDir = u("u_lightDir");
+      m.lightColor = u("u_lightColor");
+      m.sky = u("u_sky");
+      m.ground = u("u_ground");
+      m.shadowStrength = u("u_shadowStrength");
+      m.grey = u("u_grey");
+    }
     depth_ = Link(kDepthVs, kDepthFs);
     depthMvp_ = glGetUniformLocation(depth_, "u_mvp");
     outline_.id = Link(kOutlineVs, kOutlineFs);
@@ -307,7 +344,8 @@ class GLBackend final : public RenderBackend {
     if (streamVbo_) glDeleteBuffers(1, &streamVbo_);
     if (streamVao_) glDeleteVertexArrays(1, &streamVao_);
     if (white_) glDeleteTextures(1, &white_);
-    if (mesh_.id) glDeleteProgram(mesh_.id);
+    for (MeshProgram& m : programs_)
+      if (m.id) glDeleteProgram(m.id);
     if (ui_) glDeleteProgram(ui_);
     if (depth_) glDeleteProgram(depth_);
     if (outline_.id) glDeleteProgram(outline_.id);
@@ -476,6 +514,26 @@ class GLBackend final : public RenderBackend {
     const Vec3& e = world.extents;
     return std::max({e.x, e.y, e.z}) < 0.07f;
   }
+  // A mesh drawn with the mesh it is drawn from: the outline follows the same one.
+  struct Drawn {
+    const MeshDraw* draw;
+    const Mesh* mesh;
+  };
+  // How many pixels a box spans on a camera's screen, at its centre's depth.
+  static float PixelsAcross(const Bounds& world, const CameraView& view, int viewportHeight) {
+    const Vec3 forward = view.rotation * Vec3::Forward();
+    const float depth = std::max(Vec3::Dot(world.center - view.position, forward), view.nearClip);
+    const float halfHeight = depth * std::tan(view.fieldOfView * 0.5f * kPi / 180.0f);
+    const Vec3& e = world.extents;
+    return std::max({e.x, e.y, e.z}) / halfHeight * static_cast<float>(viewportHeight);
+  }
+  // Round parts less than ~40 pixels across draw from a coarse copy of their primitive: the
+  // facets stay under a pixel and they cost a quarter of the triangles.
+  static const Mesh* Detail(const MeshDraw& d, float pixels) {
+    if (pixels < 40)
+      if (const Mesh* coarse = CoarsePrimitive(d.mesh)) return coarse;
+    return d.mesh;
+  }
   // Windows, stripes and towels lie flat on something that casts already.
   static bool Flat(const Bounds& world) {
     const Vec3& e = world.extents;
@@ -514,7 +572,9 @@ class GLBackend final : public RenderBackend {
       if (!CastsShadow(d) || !(main->cullingMask & (1u << (d.layer & 31)))) continue;
       const Bounds world = TransformBounds(d.mesh->bounds(), d.model);
       if (Tiny(world) || Flat(world) || !InShadowBox(world)) continue;
-      GpuMesh* g = Upload(*d.mesh);
+      const float texels = 2 * std::max({world.extents.x, world.extents.y, world.extents.z}) /
+                           std::max(shadow_.texelWorld, 1e-6f);
+      GpuMesh* g = Upload(*Detail(d, texels));
       if (!g->count) continue;
       Mat4 mvp = shadow_.clip * d.model;
       glFrontFace(Mirrored(d.model) ? GL_CW : GL_CCW);
@@ -580,8 +640,8 @@ class GLBackend final : public RenderBackend {
   // Outlines go after the opaque meshes: the hull's far side shows only around the silhouette.
   // Ink against a day sky; against a night sky the same line turns into a pale, moonlit rim of
   // its hue, so it still separates what can be caught from the dark behind it.
-  void DrawOutlines(const std::vector<const MeshDraw*>& outlined, const Mat4& vp, int vw, int vh,
-                    bool grey, Color sky) {
+  void DrawOutlines(const std::vector<Drawn>& outlined, const Mat4& vp, int vw, int vh, bool grey,
+                    Color sky) {
     if (outlined.empty()) return;
     glUseProgram(outline_.id);
     glUniform2f(outline_.viewport, static_cast<float>(vw), static_cast<float>(vh));
@@ -591,10 +651,10 @@ class GLBackend final : public RenderBackend {
     glCullFace(GL_FRONT);
     const float pxScale = static_cast<float>(vw) / 540.0f;
     const bool night = 0.299f * sky.r + 0.587f * sky.g + 0.114f * sky.b < 0.25f;
-    for (const MeshDraw* d : outlined) {
-      GpuMesh* g = Upload(*d->mesh);
+    for (const auto& [d, mesh] : outlined) {
+      GpuMesh* g = Upload(*mesh);
       if (!g->count) continue;
-      UploadWelded(*d->mesh, *g);
+      UploadWelded(*mesh, *g);
       Mat4 mvp = vp * d->model;
       glFrontFace(Mirrored(d->model) ? GL_CW : GL_CCW);
       glUniformMatrix4fv(outline_.mvp, 1, GL_FALSE, &mvp.m[0][0]);
@@ -608,7 +668,7 @@ class GLBackend final : public RenderBackend {
     glBindVertexArray(0);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    glUseProgram(mesh_.id);
+    cur_ = nullptr;
   }
 
   static void SetupAttributes() {
@@ -701,15 +761,25 @@ class GLBackend final : public RenderBackend {
     }
   }
 
-  void SetMaterial(const Material& m, TextureId override) {
+  // Picks the variant for a material (lit only where asked; batches are never lit) and sets
+  // the material's uniforms on it.
+  void SetMaterial(const Material& m, TextureId override, bool allowLight = true) {
+    const TextureId tex = override ? override : m.mainTexture();
+    const bool textured = tex && textures_.count(tex.value);
+    int v = textured ? kTexturedBit : 0;
+    if (allowLight && IsLit(m.shader)) v |= kLitBit | (shadowOn_ ? kShadowBit : 0);
+    UseVariant(v);
     Color c = m.ShaderColor();
-    glUniform4f(mesh_.color, c.r, c.g, c.b, c.a);
-    Color t = m.LightTint();
-    glUniform4f(mesh_.lightTint, t.r, t.g, t.b, t.a);
-    glUniform1i(mesh_.lit, IsLit(m.shader) ? 1 : 0);
-    Vec2 s = m.GetTextureScale("_MainTex"), o = m.GetTextureOffset("_MainTex");
-    glUniform4f(mesh_.texST, s.x, s.y, o.x, o.y);
-    BindTexture(override ? override : m.mainTexture(), mesh_.flipV);
+    glUniform4f(cur_->color, c.r, c.g, c.b, c.a);
+    if (v & kLitBit) {
+      Color t = m.LightTint();
+      glUniform4f(cur_->lightTint, t.r, t.g, t.b, t.a);
+    }
+    if (v & kTexturedBit) {
+      Vec2 s = m.GetTextureScale("_MainTex"), o = m.GetTextureOffset("_MainTex");
+      glUniform4f(cur_->texST, s.x, s.y, o.x, o.y);
+      BindTexture(tex, cur_->flipV);
+    }
     switch (m.shader) {
       case ShaderKind::Additive:
         glEnable(GL_BLEND);
@@ -750,21 +820,24 @@ class GLBackend final : public RenderBackend {
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
 
-    glUseProgram(mesh_.id);
-    glUniform1i(mesh_.tex, 0);
-    glUniform1i(mesh_.grey, cam.greyscale ? 1 : 0);
     Vec3 ld = frame.light.direction.Normalized();
     Color lc = frame.hasLight ? frame.light.color * frame.light.intensity : Color::Black();
-    glUniform3f(mesh_.lightDir, ld.x, ld.y, ld.z);
-    glUniform3f(mesh_.lightColor, lc.r, lc.g, lc.b);
-    glUniform3f(mesh_.sky, frame.skyAmbient.r, frame.skyAmbient.g, frame.skyAmbient.b);
-    glUniform3f(mesh_.ground, frame.groundAmbient.r, frame.groundAmbient.g, frame.groundAmbient.b);
-    glUniform1i(mesh_.shadowMap, 1);
+    for (MeshProgram& m : programs_) {
+      if (!m.id) continue;
+      glUseProgram(m.id);
+      glUniform1i(m.tex, 0);
+      glUniform1i(m.grey, cam.greyscale ? 1 : 0);
+      glUniform3f(m.lightDir, ld.x, ld.y, ld.z);
+      glUniform3f(m.lightColor, lc.r, lc.g, lc.b);
+      glUniform3f(m.sky, frame.skyAmbient.r, frame.skyAmbient.g, frame.skyAmbient.b);
+      glUniform3f(m.ground, frame.groundAmbient.r, frame.groundAmbient.g, frame.groundAmbient.b);
+      glUniform1i(m.shadowMap, 1);
+      glUniform1f(m.shadowStrength, frame.shadowStrength);
+    }
+    cur_ = nullptr;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
-    glUniform1f(mesh_.shadowStrength, shadowOn_ ? frame.shadowStrength : 0.0f);
-    glUniform2f(mesh_.shadowTexel, 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
 
     Mat4 vp = cam.view.ViewProjection();
     transparent_.clear();
@@ -779,8 +852,9 @@ class GLBackend final : public RenderBackend {
         transparent_.push_back({&d, dist});
         continue;
       }
-      DrawMesh(d, vp);
-      if (d.outline.a > 0 && d.outlineWidth > 0 && !Tiny(world)) outlined_.push_back(&d);
+      const Mesh* mesh = Detail(d, PixelsAcross(world, cam.view, vh));
+      DrawMesh(d, vp, *mesh);
+      if (d.outline.a > 0 && d.outlineWidth > 0 && !Tiny(world)) outlined_.push_back({&d, mesh});
     }
     DrawOutlines(outlined_, vp, vw, vh, cam.greyscale, cam.background);
     std::stable_sort(transparent_.begin(), transparent_.end(), [](const auto& a, const auto& b) {
@@ -788,7 +862,7 @@ class GLBackend final : public RenderBackend {
         return a.first->material->renderQueue < b.first->material->renderQueue;
       return a.second > b.second;
     });
-    for (const auto& [d, dist] : transparent_) DrawMesh(*d, vp);
+    for (const auto& [d, dist] : transparent_) DrawMesh(*d, vp, *d->mesh);
 
     // Lines, trails, particles, text: already in world space, drawn after the meshes.
     glDisable(GL_CULL_FACE);
@@ -797,14 +871,11 @@ class GLBackend final : public RenderBackend {
       if (b.material && !b.vertices.empty()) batches.push_back(&b);
     std::stable_sort(batches.begin(), batches.end(),
                      [](const auto* a, const auto* b) { return a->sortOrder < b->sortOrder; });
-    glUniformMatrix4fv(mesh_.mvp, 1, GL_FALSE, &vp.m[0][0]);
-    const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    glUniformMatrix3fv(mesh_.normalMat, 1, GL_FALSE, identity3);
     glBindVertexArray(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     for (const TriangleBatch* b : batches) {
-      SetMaterial(*b->material, b->texture);
-      glUniform1i(mesh_.lit, 0);
+      SetMaterial(*b->material, b->texture, false);
+      glUniformMatrix4fv(cur_->mvp, 1, GL_FALSE, &vp.m[0][0]);
       stream_.resize(b->vertices.size());
       for (size_t i = 0; i < stream_.size(); ++i) {
         const Vertex3D& v = b->vertices[i];
@@ -823,8 +894,8 @@ class GLBackend final : public RenderBackend {
     glDisable(GL_SCISSOR_TEST);
   }
 
-  void DrawMesh(const MeshDraw& d, const Mat4& vp) {
-    GpuMesh* g = Upload(*d.mesh);
+  void DrawMesh(const MeshDraw& d, const Mat4& vp, const Mesh& mesh) {
+    GpuMesh* g = Upload(mesh);
     if (!g->count) return;
     Mat4 mvp = vp * d.model;
     // Normals: inverse transpose of the model's upper 3x3 (handles non-uniform scale).
@@ -834,13 +905,13 @@ class GLBackend final : public RenderBackend {
       for (int r = 0; r < 3; ++r) nm[c * 3 + r] = inv.m[r][c];
     // A mirrored object (odd number of negative scales) turns its triangles inside out.
     glFrontFace(Mirrored(d.model) ? GL_CW : GL_CCW);
-    glUniformMatrix4fv(mesh_.mvp, 1, GL_FALSE, &mvp.m[0][0]);
-    if (shadowOn_ && IsLit(d.material->shader)) {
-      Mat4 smvp = shadow_.toMap * d.model;
-      glUniformMatrix4fv(mesh_.shadowMvp, 1, GL_FALSE, &smvp.m[0][0]);
-    }
-    glUniformMatrix3fv(mesh_.normalMat, 1, GL_FALSE, nm);
     SetMaterial(*d.material, {});
+    glUniformMatrix4fv(cur_->mvp, 1, GL_FALSE, &mvp.m[0][0]);
+    if (cur_->shadowMvp >= 0) {
+      Mat4 smvp = shadow_.toMap * d.model;
+      glUniformMatrix4fv(cur_->shadowMvp, 1, GL_FALSE, &smvp.m[0][0]);
+    }
+    if (cur_->normalMat >= 0) glUniformMatrix3fv(cur_->normalMat, 1, GL_FALSE, nm);
     glBindVertexArray(g->vao);
     glVertexAttrib4f(3, 1, 1, 1, 1);
     glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
@@ -902,14 +973,22 @@ class GLBackend final : public RenderBackend {
     glBindVertexArray(0);
   }
 
-  MeshProgram mesh_;
+  void UseVariant(int v) {
+    MeshProgram* p = &programs_[v];
+    if (p == cur_) return;
+    glUseProgram(p->id);
+    cur_ = p;
+  }
+
+  MeshProgram programs_[kMeshVariants];
+  MeshProgram* cur_ = nullptr;
   OutlineProgram outline_;
   GLuint depth_ = 0;
   GLint depthMvp_ = -1;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   ShadowFit shadow_;
   bool shadowOn_ = false, shadowValid_ = false;
-  std::vector<const MeshDraw*> outlined_;
+  std::vector<Drawn> outlined_;
   GLuint ui_ = 0;
   GLint uiScreen_ = -1, uiTex_ = -1, uiFlip_ = -1;
   GLuint streamVao_ = 0, streamVbo_ = 0, white_ = 0;

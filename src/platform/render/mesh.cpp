@@ -158,37 +158,37 @@ void Cap(Builder& b, int segments, float y, float radius, float dir) {
   for (int s = 0; s < segments; ++s) b.Tri(centre, rim[s], rim[s + 1]);
 }
 
-constexpr int kSegments = 20;
+// Full detail, and the coarse copies drawn where a round part covers a few pixels.
+constexpr int kSegments = 20, kCoarseSegments = 10;
 
-MeshPtr BuildSphere() {
+MeshPtr BuildSphere(int segments = kSegments, int rings = 12) {
   Builder b("Sphere");
-  Revolve(b, kSegments, 12, [](float t) {
+  Revolve(b, segments, rings, [](float t) {
     float phi = -kPi / 2 + kPi * t;
     return RingPoint{0.5f * std::cos(phi), 0.5f * std::sin(phi), {std::cos(phi), std::sin(phi)}};
   });
   return b.Done();
 }
 
-MeshPtr BuildCapsule() {
+MeshPtr BuildCapsule(int segments = kSegments, int half = 6) {
   Builder b("Capsule");
-  constexpr int kHalf = 6;
-  Revolve(b, kSegments, 2 * kHalf + 1, [](float t) {
-    // Rings 0..kHalf: lower hemisphere; kHalf+1..: upper hemisphere.
-    int r = static_cast<int>(std::round(t * (2 * kHalf + 1)));
-    bool upper = r > kHalf;
-    int k = upper ? r - 1 : r;  // 0..2*kHalf
-    float phi = -kPi / 2 + kPi * k / (2 * kHalf);
+  Revolve(b, segments, 2 * half + 1, [half](float t) {
+    // Rings 0..half: lower hemisphere; half+1..: upper hemisphere.
+    int r = static_cast<int>(std::round(t * (2 * half + 1)));
+    bool upper = r > half;
+    int k = upper ? r - 1 : r;  // 0..2*half
+    float phi = -kPi / 2 + kPi * k / (2 * half);
     float y = 0.5f * std::sin(phi) + (upper ? 0.5f : -0.5f);
     return RingPoint{0.5f * std::cos(phi), y, {std::cos(phi), std::sin(phi)}};
   });
   return b.Done();
 }
 
-MeshPtr BuildCylinder() {
+MeshPtr BuildCylinder(int segments = kSegments) {
   Builder b("Cylinder");
-  Revolve(b, kSegments, 1, [](float t) { return RingPoint{0.5f, -1.0f + 2.0f * t, {1, 0}}; });
-  Cap(b, kSegments, 1, 0.5f, 1);
-  Cap(b, kSegments, -1, 0.5f, -1);
+  Revolve(b, segments, 1, [](float t) { return RingPoint{0.5f, -1.0f + 2.0f * t, {1, 0}}; });
+  Cap(b, segments, 1, 0.5f, 1);
+  Cap(b, segments, -1, 0.5f, -1);
   return b.Done();
 }
 
@@ -247,6 +247,19 @@ MeshPtr PrimitiveMesh(PrimitiveType type) {
               BuildCylinder(), BuildPlane(),  BuildQuad()};
   });
   return meshes[static_cast<size_t>(type)];
+}
+
+const Mesh* CoarsePrimitive(const Mesh* mesh) {
+  static std::once_flag once;
+  static std::array<std::pair<const Mesh*, MeshPtr>, 3> coarse;
+  std::call_once(once, [] {
+    coarse = {{{PrimitiveMesh(PrimitiveType::Sphere).get(), BuildSphere(kCoarseSegments, 6)},
+               {PrimitiveMesh(PrimitiveType::Capsule).get(), BuildCapsule(kCoarseSegments, 3)},
+               {PrimitiveMesh(PrimitiveType::Cylinder).get(), BuildCylinder(kCoarseSegments)}}};
+  });
+  for (const auto& [full, low] : coarse)
+    if (full == mesh) return low.get();
+  return nullptr;
 }
 
 Bounds TransformBounds(const Bounds& local, const Mat4& m) {
