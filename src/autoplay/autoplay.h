@@ -20,6 +20,7 @@ namespace sr {
 
 class Camera;
 class GameManager;
+class HookingObject;
 
 // What happened in one played level.
 struct LevelResult {
@@ -113,6 +114,8 @@ class AutoplayBot {
     Vec2 screen;
     Vec2 velocity;  // pixels per second
     int64_t frame = -1;
+    int tracked = 0;               // frames in a row it was followed
+    float reach = 0;               // pixels of kLeadReach world units where it is
     std::vector<double> websSent;  // real times of taps at it
     int hooks = 0;
   };
@@ -130,7 +133,22 @@ class AutoplayBot {
   std::optional<Vec2> DroneToShoot(Camera& cam, float w, float h, int64_t frame, double now);
   // A web switch in view that the bot has not flipped yet, if any (each is flipped once).
   std::optional<Vec2> SwitchToFlip(Camera& cam, float w, float h);
-  void Tap(Vec2 p);
+  void Tap(Vec2 p, int holdFrames = 1);
+  // Not saved, not a template, in play: what a web may be thrown at.
+  bool Catchable(const HookingObject& o) const;
+  // Where each catchable thing is on screen now and how fast it moves there.
+  void Track(Camera& cam, const std::vector<HookingObject*>& objects, int64_t frame);
+  // How long a web takes from the top edge to the screen point p.
+  float FlightSeconds(Vec2 p, float h) const;
+  // Where to touch a thing that moves: ahead of it by the web's flight, within its reach.
+  Vec2 Led(const Seen& s, float h) const;
+  static constexpr float kLeadReach = 0.5f;
+  // A finger held down in turbo mode moves with the thing it aims at.
+  void FollowWithHeldFinger(int64_t frame);
+  static constexpr int kTurboHoldFrames = 15;
+  uint64_t held_ = 0;
+  Vec2 heldOffset_;
+  int64_t heldUntil_ = -1;
   Input& input_;
   std::unordered_map<uint64_t, Seen> seen_;
   std::unordered_set<uint64_t> flipped_;

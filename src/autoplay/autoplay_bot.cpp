@@ -13,8 +13,8 @@
 
 namespace sr {
 
-void AutoplayBot::Tap(Vec2 p) {
-  input_.ScheduleTap(input_.frameCount() + 1, p, 1);
+void AutoplayBot::Tap(Vec2 p, int holdFrames) {
+  input_.ScheduleTap(input_.frameCount() + 1, p, holdFrames);
   lastTapFrame_ = input_.frameCount();
   ++taps_;
   // Every touch spends its share of the rate, a quick one too.
@@ -163,7 +163,7 @@ std::optional<Vec2> AutoplayBot::DroneToShoot(Camera& cam, float w, float h, int
                                     [&](double t) { return now - t > webGraceSeconds * 0.5f; }),
                      s.websSent.end());
     if (s.websSent.size() >= 2 || !Reacted(d.id, frame)) continue;
-    const Vec2 aim = p + s.velocity * (leadSeconds + std::max(0.0f, h - p.y) / webPixelsPerSecond);
+    const Vec2 aim = p + s.velocity * FlightSeconds(p, h);
     if (input_.IsPointerOverUI(aim)) continue;
     s.websSent.push_back(now);
     return aim;
@@ -184,10 +184,71 @@ std::optional<Vec2> AutoplayBot::SwitchToFlip(Camera& cam, float w, float h) {
   return std::nullopt;
 }
 
+bool AutoplayBot::Catchable(const HookingObject& o) const {
+  if (o.isSaved || o.ignoreHooks || o.isTemplate) return false;
+  // Items the game drops (turbo webs, keys, candies) are live without an activation.
+  return o.objectActivated || o.isCandy;
+}
+
+void AutoplayBot::Track(Camera& cam, const std::vector<HookingObject*>& objects, int64_t frame) {
+  for (HookingObject* o : objects) {
+    if (!Catchable(*o)) continue;
+    const Vec3 centre = BodyCentre(*o);
+    const Vec3 sp = cam.WorldToScreenPoint(centre);
+    if (sp.z <= 0) continue;
+    const Vec2 p{sp.x, sp.y};
+    Seen& s = seen_[o->serial()];
+    if (s.frame == frame) continue;
+    s.reach = std::fabs(cam.WorldToScreenPoint(centre + Vec3{0, kLeadReach, 0}).y - sp.y);
+    if (s.frame >= 0 && frame - s.frame <= 3) {
+      // Smoothed over a few frames, as an eye follows a moving thing.
+      const Vec2 v = (p - s.screen) * (60.0f / static_cast<float>(frame - s.frame));
+      s.velocity = s.tracked >= 1 ? s.velocity * 0.6f + v * 0.4f : v;
+      ++s.tracked;
+    } else {
+      s.velocity = {0, 0};
+      s.tracked = 0;
+    }
+    s.screen = p;
+    s.frame = frame;
+  }
+}
+
+void AutoplayBot::FollowWithHeldFinger(int64_t frame) {
+  if (frame + 1 >= heldUntil_) return;
+  auto it = seen_.find(held_);
+  if (it == seen_.end() || it->second.frame != frame) return;
+  const Seen& s = it->second;
+  const float h = static_cast<float>(Screen::height());
+  const Vec2 to = Led(s, h) + heldOffset_;
+  input_.Schedule(static_cast<int>(frame + 1), {PointerEventType::Move, 0, to});
+}
+
+Vec2 AutoplayBot::Led(const Seen& s, float h) const {
+  Vec2 ahead = s.velocity * FlightSeconds(s.screen, h);
+  // The finger stays on the thing: the game's auto-aim takes a web from there to it.
+  const float d = ahead.Length();
+  if (d > s.reach && d > 0) ahead = ahead * (s.reach / d);
+  return s.screen + ahead;
+}
+
+float AutoplayBot::FlightSeconds(Vec2 p, float h) const {
+  // A web flies from the top edge; a player learns how long that takes.
+  return leadSeconds + std::max(0.0f, h - p.y) / webPixelsPerSecond;
+}
+
 void AutoplayBot::Observe() {
   const int64_t frame = input_.frameCount();
   const double now = Time::RealTime();
   CheckPressed(now);
+  // The eye follows what moves between touches too, so that a touch can lead it.
+  std::vector<HookingObject*> objects;
+  Camera* cam = throwWebs ? Camera::main() : nullptr;
+  if (cam) {
+    FindObjectsOfType(objects);
+    Track(*cam, objects, frame);
+    FollowWithHeldFinger(frame);
+  }
   // A person touches at their rate, but follows a web on a thing at rest (a crate on the
   // ground) that one web cannot lift with a quick second touch (the next one comes that much
   // later).
@@ -211,8 +272,6 @@ void AutoplayBot::Observe() {
       return;
     }
   }
-  if (!throwWebs) return;
-  Camera* cam = Camera::main();
   if (!cam) return;
   const float w = static_cast<float>(Screen::width());
   const float h = static_cast<float>(Screen::height());
@@ -246,34 +305,18 @@ void AutoplayBot::Observe() {
     return true;
   };
 
-  std::vector<HookingObject*> objects;
-  FindObjectsOfType(objects);
   HookingObject* best = nullptr;
   Vec2 bestAim;
   bool bestAtRest = false;
   float bestScore = 1e9f;
   for (HookingObject* o : objects) {
-    if (!o->objectActivated || o->isSaved || o->ignoreHooks || o->isTemplate) continue;
+    if (!Catchable(*o)) continue;
     if (!bombPartAllowed(o->transform().position())) continue;
-    const Vec3 sp = cam->WorldToScreenPoint(BodyCentre(*o));
-    if (sp.z <= 0) continue;
-    const Vec2 p{sp.x, sp.y};
-    Seen& s = seen_[o->serial()];
-    // How fast it moves on screen since it was last looked at (at rest: a follow-up).
-    const float speed = s.frame >= 0 && frame > s.frame ? Vec2::Distance(p, s.screen) * 60.0f /
-                                                              static_cast<float>(frame - s.frame)
-                                                        : 1e9f;
-    // A person follows a falling thing with the eye between touches: it is led by what it
-    // did since it was last looked at.
-    const int64_t span = 3;
-    if (s.frame >= 0 && frame - s.frame <= span) {
-      const float dt = static_cast<float>(frame - s.frame) / 60.0f;
-      if (dt > 0) s.velocity = (p - s.screen) * (1.0f / dt);
-    } else {
-      s.velocity = {0, 0};
-    }
-    s.screen = p;
-    s.frame = frame;
+    auto seen = seen_.find(o->serial());
+    if (seen == seen_.end() || seen->second.frame != frame) continue;  // not in front
+    Seen& s = seen->second;
+    // How fast it moves on screen (at rest: a follow-up); unknown until seen twice.
+    const float speed = s.tracked >= 2 ? s.velocity.Length() : 1e9f;
     const int hooks = static_cast<int>(o->activeHooks.size());
     if (hooks > s.hooks) {
       // Webs that stuck are no longer on their way.
@@ -288,16 +331,16 @@ void AutoplayBot::Observe() {
     // A follow-up does not wait for the web just thrown to land.
     if (needed - static_cast<int>(s.websSent.size()) + (followUpOnly ? 1 : 0) <= 0) continue;
     if (followUpOnly && (o->serial() != followUpOf_ || speed > kRestPixelsPerSecond)) continue;
-    // Lead by the web's flight from the top edge (a player learns how fast webs fly).
-    const float flight = leadSeconds + std::max(0.0f, h - p.y) / webPixelsPerSecond;
-    const Vec2 aim = p + s.velocity * flight;
+    // Lead by the web's flight from the top edge.
+    const Vec2 aim = Led(s, h);
     if (aim.x < 0.02f * w || aim.x > 0.98f * w || aim.y < 0.02f * h || aim.y > 0.89f * h)
       continue;  // a touch in the top tenth throws nothing
     if (!Reacted(o->serial(), frame)) continue;
     // People first (a web aimed near one goes to them anyway), then the lowest: it is the
     // nearest to being lost.
     const bool person = o->gameObject().CompareTag("Character");
-    const float score = aim.y + (person ? 0.0f : 10.0f * h);
+    // Dropped items (turbo webs, keys, candies) only when no objective needs a web.
+    const float score = aim.y + (person ? 0.0f : 10.0f * h) + (o->objectActivated ? 0 : 20.0f * h);
     if (score < bestScore) {
       bestScore = score;
       best = o;
@@ -326,8 +369,17 @@ void AutoplayBot::Observe() {
            bestAim.y, best->gameObject().name(), best->transform().position().x,
            best->transform().position().y, best->activeHooks.size(), best->supportedWeight);
   seen_[best->serial()].websSent.push_back(now);
-  Tap(Aim(bestAim, w));
-  followUpDue_ = person_ && bestAtRest && !followUpOnly;
+  // In turbo mode a person holds the finger down, as the hint says: webs stream while held.
+  ShooterManager* shooter = ShooterManager::get();
+  const bool hold = person_ && shooter && shooter->continuousMode;
+  const Vec2 at = Aim(bestAim, w);
+  Tap(at, hold ? kTurboHoldFrames : 1);
+  if (hold) {
+    held_ = best->serial();
+    heldOffset_ = at - bestAim;  // the finger keeps its own offset while it follows
+    heldUntil_ = frame + kTurboHoldFrames;
+  }
+  followUpDue_ = person_ && bestAtRest && !followUpOnly && !hold;
   followUpOf_ = best->serial();
 }
 

@@ -142,8 +142,15 @@ void ItemsManager::SpawnTurboItem() {
   GameManager* g = GameManager::get();
   DbManager* db = GameDatabase();
   if (!g || !g->currentDBLevel.turboWebAvaliable || !db) return;
-  if (Get(db->prefs(), keys::TurboWebEnabled) == 0) return;
-  StartSequence(DelayedDrop(turboWebItemPrefab, false, true));
+  StartSequence(DelayedTurboDrop());
+}
+
+Sequence ItemsManager::DelayedTurboDrop() {
+  co_await WaitSeconds(static_cast<float>(Random::Range(1, 3)));
+  // Read at the drop: on a first start the remote switch lands while the level starts.
+  DbManager* db = GameDatabase();
+  if (!db || Get(db->prefs(), keys::TurboWebEnabled) == 0) co_return;
+  Drop(turboWebItemPrefab, CurrentPhaseIsConnector(), true, false);
 }
 
 Sequence ItemsManager::DelayedDrop(TemplateRef prefab, bool spin, bool keepRotation) {

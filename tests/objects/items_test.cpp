@@ -123,5 +123,20 @@ TEST_F(ItemsTest, KeysAndTurboWebsDropOnlyWhereTheLevelAndTheSwitchesAllowThem) 
   }
 }
 
+TEST_F(ItemsTest, TheTurboSwitchIsReadAtTheDropSoARemoteValueArrivingMeanwhileCounts) {
+  for (bool onDuringWait : {true, false}) {
+    Set(*prefs, keys::TurboWebEnabled, onDuringWait ? 0 : 1);
+    LoadGame();
+    ItemsManager& m = MakeItems({"Item_W20"});
+    m.turboWebItemPrefab = {"Item_Candy"};
+    gm->currentDBLevel.turboWebAvaliable = true;
+    m.SpawnTurboItem();
+    GameSeconds(0.5f);
+    Set(*prefs, keys::TurboWebEnabled, onDuringWait ? 1 : 0);
+    GameSeconds(1.6f);
+    EXPECT_EQ(m.dropped.size(), onDuringWait ? 1u : 0u) << onDuringWait;
+  }
+}
+
 }  // namespace
 }  // namespace sr::testing

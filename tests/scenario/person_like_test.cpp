@@ -5,7 +5,11 @@
 #include <optional>
 #include <vector>
 
+#include "flow/flow.h"
 #include "game_run.h"
+#include "objects/objects.h"
+#include "platform/anim/anim.h"
+#include "platform/physics/physics.h"
 
 namespace sr {
 namespace {
@@ -67,6 +71,49 @@ TEST_F(PersonLikeBot, ReactsLaterTouchesSlowerAndRepeatsBySeed) {
   EXPECT_LE(static_cast<double>(person.size()), 3 * seconds + 2);
   EXPECT_EQ(person, again) << "a seed plays the same run";
   EXPECT_NE(person, other) << "another seed, another finger";
+}
+
+// A finger with no scatter on the shipped group of three falling together: each touch at a
+// falling person lands below the figure's middle, where the person will be when the web
+// arrives (but still on them, where auto-aim takes the web).
+TEST_F(PersonLikeBot, LeadsAFallingPersonByTheWebsFlight) {
+  GameOptions o;
+  o.startLevel = 2;
+  Open(o);
+  bot = std::make_unique<AutoplayBot>(session->input());
+  PersonLike finger;
+  finger.aimScatterPixels = 0;
+  bot->BehaveLikeAPerson(1, finger);
+  std::vector<float> below;  // figure middle minus touch, pixels (screen y points up)
+  Until(
+      [&] {
+        const Input& in = session->input();
+        GameManager* gm = GameManager::get();
+        if (!gm || !gm->currentPhase) return false;
+        for (int i = 0; i < in.touchCount(); ++i) {
+          if (in.GetTouch(i).phase != TouchPhase::Began) continue;
+          const Vec2 at = in.GetTouch(i).position;
+          // The falling person the touch went for: the nearest across.
+          Figure* nearest = nullptr;
+          for (const auto& obj : gm->currentPhase->interactiveObjects) {
+            auto* h = dynamic_cast<HookingObject*>(obj.Get());
+            Rigidbody* rb = h ? h->gameObject().GetComponent<Rigidbody>() : nullptr;
+            Figure* f = h ? h->gameObject().GetComponentInChildren<Figure>() : nullptr;
+            if (!f || !rb || h->isSaved || rb->velocity().y > -2) continue;
+            if (!nearest || std::abs(OnScreen(f->bounds().center).x - at.x) <
+                                std::abs(OnScreen(nearest->bounds().center).x - at.x))
+              nearest = f;
+          }
+          if (nearest) below.push_back(OnScreen(nearest->bounds().center).y - at.y);
+        }
+        return !levelLog->results.empty();
+      },
+      60 * 30);
+  ASSERT_GE(below.size(), 3u);
+  for (float b : below) {
+    EXPECT_GT(b, 20.0f) << "a touch on a falling person leads it";
+    EXPECT_LT(b, 90.0f) << "and stays on the person";
+  }
 }
 
 }  // namespace

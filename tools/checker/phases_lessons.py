@@ -15,6 +15,8 @@ from phases_holes import ev
 COUNTDOWN_SECONDS = 8
 # The crowd falls as the countdown reaches zero (both count real seconds from the start).
 CROWD_DELAY = COUNTDOWN_SECONDS + 0.2
+# The crowd falls slower than a lone person (1.6): a held finger has time to go round all four.
+CROWD_DRAG = 2.4
 
 
 def countdown_canvas(root):
@@ -40,6 +42,7 @@ def turbo_lesson():
              person("P3", 0.9, 10.3, 2, after=True), person("P4", 1.8, 10.9, 3, after=True)]
     for p in crowd:
         p["components"][2]["activationDelay"] = CROWD_DELAY
+        p["components"][0]["drag"] = CROWD_DRAG
     # The scripted step's finger touches 1.7 below the helper: the spotlight is put there.
     lesson_obj = {"name": "Lesson", "position": [0, 6.2, 0], "components": [
         {"type": "TutorialHelper1", "positions": [[-0.1, -1.7, 0]], "maskScales": [0.3]},
