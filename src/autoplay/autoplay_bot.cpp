@@ -9,6 +9,7 @@
 #include "platform/log/log.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
+#include "web/shooter_manager.h"
 #include "web/web.h"
 
 namespace sr {
