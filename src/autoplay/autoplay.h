@@ -116,6 +116,7 @@ class AutoplayBot {
     int64_t frame = -1;
     int tracked = 0;               // frames in a row it was followed
     float reach = 0;               // pixels of kLeadReach world units where it is
+    int itemTries = 0;             // touches at a dropped item
     std::vector<double> websSent;  // real times of taps at it
     int hooks = 0;
   };
@@ -146,6 +147,7 @@ class AutoplayBot {
   // A finger held down in turbo mode moves with the thing it aims at.
   void FollowWithHeldFinger(int64_t frame);
   static constexpr int kTurboHoldFrames = 15;
+  static constexpr int kItemTries = 3;
   uint64_t held_ = 0;
   Vec2 heldOffset_;
   int64_t heldUntil_ = -1;

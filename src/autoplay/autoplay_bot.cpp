@@ -350,20 +350,28 @@ void AutoplayBot::Observe() {
     }
   }
   followUpDue_ = false;
-  if (!best) {
+  // A dropped item waits for the drones, holes and switches; an item a few webs did not
+  // save (out of reach, behind something) is let be.
+  const bool bestIsItem = best && !best->objectActivated;
+  if (!best || bestIsItem) {
     if (followUpOnly) return;
     // Nothing to catch: web the drones, close the open holes a player sees (the lowest
     // first), then try each web switch once.
     if (const auto drone = DroneToShoot(*cam, w, h, frame, now)) {
       LogDebug("bot: tap at ({:.0f}, {:.0f}) for a drone", drone->x, drone->y);
       Tap(Aim(*drone, w));
-    } else if (const auto patch = LowestOpenPatch(*cam, w, h)) {
+      return;
+    }
+    if (const auto patch = LowestOpenPatch(*cam, w, h)) {
       Tap(Aim(*patch, w));
-    } else if (const auto lever = SwitchToFlip(*cam, w, h)) {
+      return;
+    }
+    if (const auto lever = SwitchToFlip(*cam, w, h)) {
       LogDebug("bot: tap at ({:.0f}, {:.0f}) for a web switch", lever->x, lever->y);
       Tap(Aim(*lever, w));
+      return;
     }
-    return;
+    if (!best || ++seen_[best->serial()].itemTries > kItemTries) return;
   }
   if (input_.IsPointerOverUI(bestAim)) return;
   LogDebug("bot: tap at ({:.0f}, {:.0f}) for {} at ({:.2f}, {:.2f}), {} webs, weight {}", bestAim.x,

@@ -142,14 +142,25 @@ void ItemsManager::SpawnTurboItem() {
   GameManager* g = GameManager::get();
   DbManager* db = GameDatabase();
   if (!g || !g->currentDBLevel.turboWebAvaliable || !db) return;
-  StartSequence(DelayedTurboDrop());
+  ServicesManager* services = ServicesManager::get();
+  if (services && !services->remoteInfoRetrieved) {
+    // A first start: the remote switch is still on its way.
+    StartSequence(TurboDropOnceTheSwitchIsKnown());
+    return;
+  }
+  if (Get(db->prefs(), keys::TurboWebEnabled) == 0) return;
+  StartSequence(DelayedDrop(turboWebItemPrefab, false, true));
 }
 
-Sequence ItemsManager::DelayedTurboDrop() {
-  co_await WaitSeconds(static_cast<float>(Random::Range(1, 3)));
-  // Read at the drop: on a first start the remote switch lands while the level starts.
+Sequence ItemsManager::TurboDropOnceTheSwitchIsKnown() {
+  co_await WaitUntil([] {
+    ServicesManager* s = ServicesManager::get();
+    return !s || s->remoteInfoRetrieved;
+  });
+  co_await NextFrame();  // the switch is stored right after the values come in
   DbManager* db = GameDatabase();
   if (!db || Get(db->prefs(), keys::TurboWebEnabled) == 0) co_return;
+  co_await WaitSeconds(static_cast<float>(Random::Range(1, 3)));
   Drop(turboWebItemPrefab, CurrentPhaseIsConnector(), true, false);
 }
 

@@ -76,7 +76,7 @@ class ItemsManager : public ItemSource {
   HookingObject* Drop(const TemplateRef& prefab, bool intoConnector, bool keepRotation, bool spin);
   bool CurrentPhaseIsConnector() const;
   Sequence DelayedDrop(TemplateRef prefab, bool spin, bool keepRotation);
-  Sequence DelayedTurboDrop();
+  Sequence TurboDropOnceTheSwitchIsKnown();
   Sequence CandyCooldown();
 };
 

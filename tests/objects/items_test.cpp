@@ -2,6 +2,7 @@
 #include "data/settings_keys.h"
 #include "objects_fixture.h"
 #include "platform/physics/physics.h"
+#include "services/services.h"
 
 namespace sr::testing {
 namespace {
@@ -123,18 +124,21 @@ TEST_F(ItemsTest, KeysAndTurboWebsDropOnlyWhereTheLevelAndTheSwitchesAllowThem) 
   }
 }
 
-TEST_F(ItemsTest, TheTurboSwitchIsReadAtTheDropSoARemoteValueArrivingMeanwhileCounts) {
-  for (bool onDuringWait : {true, false}) {
-    Set(*prefs, keys::TurboWebEnabled, onDuringWait ? 0 : 1);
+TEST_F(ItemsTest, OnAFirstStartTheTurboDropWaitsForTheRemoteSwitch) {
+  for (bool switchedOn : {true, false}) {
+    Set(*prefs, keys::TurboWebEnabled, 0);
     LoadGame();
+    ServicesManager& services = CreateGameObject("Services").AddComponent<ServicesManager>();
+    services.remoteInfoRetrieved = false;
     ItemsManager& m = MakeItems({"Item_W20"});
     m.turboWebItemPrefab = {"Item_Candy"};
     gm->currentDBLevel.turboWebAvaliable = true;
     m.SpawnTurboItem();
     GameSeconds(0.5f);
-    Set(*prefs, keys::TurboWebEnabled, onDuringWait ? 1 : 0);
-    GameSeconds(1.6f);
-    EXPECT_EQ(m.dropped.size(), onDuringWait ? 1u : 0u) << onDuringWait;
+    Set(*prefs, keys::TurboWebEnabled, switchedOn ? 1 : 0);
+    services.remoteInfoRetrieved = true;
+    GameSeconds(2.6f);
+    EXPECT_EQ(m.dropped.size(), switchedOn ? 1u : 0u) << switchedOn;
   }
 }
 

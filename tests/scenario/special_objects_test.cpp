@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "data/data.h"
@@ -16,6 +17,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
+#include "services/services.h"
 #include "web/hook_pack.h"
 #include "web/shooter_manager.h"
 #include "web/web.h"
@@ -42,9 +44,18 @@ class SpecialObjectsScenario : public GameRun {
     session.reset();
     GameOptions o;
     o.startLevel = index;
+    if (!turboWeb) {
+      // A player the remote configuration gives no turbo webs: no item drifts into the taps.
+      o.services.remoteDefaultsFile = std::filesystem::temp_directory_path() /
+                                      ("sr_no_turbo_" + std::to_string(::getpid()) + ".json");
+      std::ofstream(o.services.remoteDefaultsFile) << "{\"NewFeatures\": 0}";
+    }
     Open(o);
     // What the remote configuration switches on for the players who get turbo webs.
     if (turboWeb) Set(session->prefs(), keys::TurboWebEnabled, 1);
+    // The remote switches come in before the player presses play.
+    ASSERT_TRUE(Until(
+        [] { return ServicesManager::get() && ServicesManager::get()->remoteInfoRetrieved; }, 900));
     Button* play = nullptr;
     ASSERT_TRUE(Until([&] { return (play = Shown("PlayButton")) != nullptr; }, 900));
     gm = GameManager::get();
@@ -126,8 +137,8 @@ TEST_F(SpecialObjectsScenario, ChuteDropsFourParcelsAndThePhaseWaitsForThemAll) 
 
 TEST_F(SpecialObjectsScenario, CaughtTurboWebItemGivesTurboTime) {
   ShooterManager::powerModeRemainingTime = 0.0f;
-  StartAt("R1,5", true);
-  // The bot saves the people meanwhile (the boulder is on its way); it leaves items alone.
+  StartAt("S1,3", true);
+  // The bot plays: the parcels of the chute, then the item dropped meanwhile.
   bot = std::make_unique<AutoplayBot>(session->input());
   TurboItem* item = nullptr;
   HookingObject* h = nullptr;
@@ -137,13 +148,14 @@ TEST_F(SpecialObjectsScenario, CaughtTurboWebItemGivesTurboTime) {
         FindObjectsOfType(all);
         item = all.empty() ? nullptr : all.front();
         h = item ? item->gameObject().GetComponent<HookingObject>() : nullptr;
-        return h && InView(*h);
+        return h != nullptr;
       },
       60 * 6));
   EXPECT_TRUE(h->isCandy);
   EXPECT_EQ(h->objectWeight, 10);
-  Tap(OnScreen(h->transform().position()));
-  ASSERT_TRUE(Until([&] { return h->isSaved; }, 90));
+  EXPECT_EQ(ShooterManager::powerModeRemainingTime.get(), 0.0f);
+  // The bot's touch catches it as it falls into view, as a player's would.
+  ASSERT_TRUE(Until([&] { return h->isSaved; }, 60 * 4));
   EXPECT_GT(ShooterManager::powerModeRemainingTime.get(), 0.0f);
   EXPECT_TRUE(BotWins());
 }

@@ -26,7 +26,7 @@ INSERT INTO "Level" (composition, isNightLevel, completionReward, type, turboWeb
   ('11,12,c2,13,18', '1',     220, '',        1, 1),
   ('L1,17,c1,L2,16E','0,1',   240, 'bonus',   1, 1),
   ('3,6,c3,9,15',    '0',     260, '',        1, 1),
-  ('V1,13,c2,V2,18', '1,0',   280, 'bonus',   1, 1),
+  ('V1,12,c2,V2,10', '1,0',   280, 'bonus',   1, 1),
   ('Car1,Runner1',         '0',   300, '',        1, 1),
   ('Attack1,c1,Train1',    '0',   320, '',        1, 1),
   ('Gunman1,c2,Bus1',      '0,1', 340, 'special', 1, 1),
