@@ -16,38 +16,26 @@
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "services/services.h"
-#include "tests/support/gl_screen.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/shown_button.h"
+#include "tests/support/game_screen.h"
 
 namespace sr {
 namespace {
 
-const char* const kLanguages[] = {"es", "en", "zhs", "fr",  "de", "ja",
-                                  "pt", "ru", "it",  "cat", "zhh"};
-
-class ChallengeScreens : public ::testing::Test {
+class ChallengeScreens : public test::GameScreenTest {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) {
-      if (std::getenv("SR_SCREEN_REQUIRED")) FAIL() << "no display";
-      GTEST_SKIP() << "no display (ctest runs screen tests on Xvfb)";
-    }
+    test::GameScreenTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     now = std::chrono::sys_days{std::chrono::year{2026} / 12 / 24} + std::chrono::hours(9);
     ChallengeClock::Set([this] { return now; });
-    GameOptions o;
-    o.headless = false;
-    o.hiddenWindow = true;
-    o.realPace = false;
-    o.saveDir = dir.dir();
-    o.startLevel = 6;
+    afterFrame = [this] {
+      if (bot) bot->Observe();
+    };
+    GameOptions o = Options(6);
     o.services.adPolicy = AdPolicy::Watch;
     dir.Write("remote.json", R"({"MetaFeatures": 1})");  // the switch that offers the track
     o.services.remoteConfigFile = dir / "remote.json";
-    std::string error;
-    session = GameSession::Create(o, error);
-    ASSERT_TRUE(session) << error;
-    session->Start();
+    ASSERT_NO_FATAL_FAILURE(Start(o));
     ASSERT_TRUE(Until([&] { return Shown("PlayButton") != nullptr; }, 900));
     ASSERT_TRUE(Until(
         [] { return ServicesManager::get() && ServicesManager::get()->dailyChallengeEnabled; },
@@ -56,34 +44,13 @@ class ChallengeScreens : public ::testing::Test {
   }
   void TearDown() override {
     bot.reset();
-    session.reset();
+    test::GameScreenTest::TearDown();
     ChallengeClock::Set({});
-  }
-  bool Until(const std::function<bool()>& done, int frames) {
-    for (int i = 0; i < frames; ++i) {
-      if (done()) return true;
-      session->Frame();
-      if (bot) bot->Observe();
-    }
-    return done();
-  }
-  void Frames(int n) {
-    Until([] { return false; }, n);
-  }
-  Button* Shown(const std::string& name) { return test::ShownButton(name); }
-  void Tap(Button& b) {
-    test::TapOn(session->input(), b);
-    Frames(4);
   }
   void TapWhenShown(const std::string& name, int frames = 900) {
     Button* b = nullptr;
     ASSERT_TRUE(Until([&] { return (b = Shown(name)) != nullptr; }, frames)) << name;
     Tap(*b);
-  }
-  void Shot(const std::string& name) {
-    session->renderer().RequestScreenshot(test::ScreenshotPath((name + ".png").c_str()));
-    Frames(1);
-    EXPECT_TRUE(session->renderer().lastScreenshotOk()) << name;
   }
   void PlayCard(int index) {
     Button* play = nullptr;
@@ -100,31 +67,9 @@ class ChallengeScreens : public ::testing::Test {
     Tap(*play);
     ASSERT_TRUE(Until([&] { return GameManager::get() && GameManager::get()->areWePlaying; }, 300));
   }
-  // Every text under the panel fits its box in every language.
+  // Every text under the panel fits its box in every language (texts scaled away too).
   void ExpectTextsFit(const std::string& path) {
-    GameManager* gm = GameManager::get();
-    for (const char* lang : kLanguages) {
-      gm->db().userSettings().SetLanguage(lang);
-      std::vector<AutoLocalizedText*> labels;
-      FindObjectsOfType(labels, true);
-      for (AutoLocalizedText* l : labels) l->Refresh(gm->db());
-      Frames(2);
-      GameObject* root = FindGameObject(path);
-      ASSERT_TRUE(root && root->activeInHierarchy()) << path;
-      std::vector<Text*> texts;
-      root->GetComponentsInChildren(texts);
-      for (Text* t : texts) {
-        if (t->text.empty()) continue;
-        const std::string problem = t->FitProblem();
-        EXPECT_TRUE(problem.empty()) << "[" << lang << "] " << t->gameObject().name() << " \""
-                                     << t->text << "\": " << problem;
-      }
-    }
-    gm->db().userSettings().SetLanguage("en");
-    std::vector<AutoLocalizedText*> labels;
-    FindObjectsOfType(labels, true);
-    for (AutoLocalizedText* l : labels) l->Refresh(gm->db());
-    Frames(2);
+    GameScreenTest::ExpectTextsFit({path}, test::kAllLanguages, "", true);
   }
   void Reload() {
     GameManager::get()->RestartGame();
@@ -132,8 +77,6 @@ class ChallengeScreens : public ::testing::Test {
     ASSERT_TRUE(Until([&] { return Shown("PlayButton") != nullptr; }, 300));
   }
 
-  test::ScratchDir dir;
-  std::unique_ptr<GameSession> session;
   std::unique_ptr<AutoplayBot> bot;
   ChallengeTime now;
 };

@@ -11,54 +11,24 @@
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "tests/scenario/game_run.h"
-#include "tests/support/gl_screen.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/shown_button.h"
+#include "tests/support/game_screen.h"
 
 namespace sr {
 namespace {
 
-class ChestScreens : public ::testing::Test {
+class ChestScreens : public test::GameScreenTest {
  protected:
   // The shipped game (its shipped remote switches: chests on) at a level; the bot plays it
   // and presses `buttons` until `until` holds.
   void PlayUntil(int levelIndex, std::vector<std::string> buttons,
                  const std::function<bool()>& until) {
-    if (!std::getenv("DISPLAY")) {
-      if (std::getenv("SR_SCREEN_REQUIRED")) FAIL() << "no display";
-      GTEST_SKIP() << "no display (ctest runs screen tests on Xvfb)";
-    }
-    GameOptions o;
-    o.headless = false;
-    o.hiddenWindow = true;
-    o.realPace = false;
-    o.saveDir = dir.dir();
-    o.startLevel = levelIndex;
+    GameOptions o = Options(levelIndex);
     o.services.adPolicy = AdPolicy::Watch;
-    std::string error;
-    session = GameSession::Create(o, error);
-    ASSERT_TRUE(session) << error;
-    session->Start();
+    ASSERT_NO_FATAL_FAILURE(Start(o));
     AutoplayBot bot(session->input());
     bot.buttons = std::move(buttons);
     for (int i = 0; i < 60 * 120 && !until(); ++i) session->Frame([&] { bot.Observe(); });
     ASSERT_TRUE(until());
-  }
-  void TearDown() override { session.reset(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) session->Frame();
-  }
-  void Tap(Button& b) {
-    test::TapOn(session->input(), b);
-    Frames(4);
-  }
-  void Shot(const std::string& name) {
-    session->renderer().RequestScreenshot(test::ScreenshotPath((name + ".png").c_str()));
-    Frames(1);
-    EXPECT_TRUE(session->renderer().lastScreenshotOk()) << name;
-  }
-  test::Rgb PixelAt(Vec2 at) {
-    return test::PixelAt(session->renderer(), session->renderer().ReadPixels(), at);
   }
   Vec2 Centre(GameObject& o) {
     const Rect r = o.GetComponent<RectTransform>()->ScreenBounds();
@@ -67,34 +37,8 @@ class ChestScreens : public ::testing::Test {
   // In every language of the text table, every text shown under `root` fits the rect it was
   // drawn in.
   void ExpectTextsFit(GameObject& root) {
-    DbManager* db = DbManager::get();
-    ASSERT_TRUE(db);
-    for (const char* lang : {"es", "en", "zhs", "fr", "de", "ja", "pt", "ru", "it", "cat", "zhh"}) {
-      db->userSettings().SetLanguage(lang);
-      std::vector<AutoLocalizedText*> labels;
-      FindObjectsOfType(labels, true);
-      for (AutoLocalizedText* l : labels) l->Refresh(*db);
-      Frames(2);
-      std::vector<Text*> texts;
-      root.GetComponentsInChildren(texts);
-      int checked = 0;
-      for (Text* t : texts) {
-        if (t->text.empty() || t->transform().localScale().x <= 0) continue;
-        ++checked;
-        EXPECT_EQ(t->FitProblem(), "")
-            << "[" << lang << "] " << t->gameObject().Path() << " \"" << t->text << "\"";
-      }
-      EXPECT_GT(checked, 0);
-    }
-    db->userSettings().SetLanguage("en");
-    std::vector<AutoLocalizedText*> labels;
-    FindObjectsOfType(labels, true);
-    for (AutoLocalizedText* l : labels) l->Refresh(*db);
-    Frames(2);
+    GameScreenTest::ExpectTextsFit({test::ObjectPath(root)});
   }
-
-  test::ScratchDir dir;
-  std::unique_ptr<GameSession> session;
 };
 
 TEST_F(ChestScreens, BonusChestsOpenedSkinWonAndTheOfferOfMoreKeys) {

@@ -10,51 +10,16 @@
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "screens/screens.h"
-#include "tests/support/gl_screen.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/shown_button.h"
+#include "tests/support/game_screen.h"
 
 namespace sr {
 namespace {
 
-class BarMapScreens : public ::testing::Test {
+class BarMapScreens : public test::GameScreenTest {
  protected:
-  void Open(int levelIndex) {
-    if (!std::getenv("DISPLAY")) {
-      if (std::getenv("SR_SCREEN_REQUIRED")) FAIL() << "no display";
-      GTEST_SKIP() << "no display (ctest runs screen tests on Xvfb)";
-    }
-    GameOptions o;
-    o.headless = false;
-    o.hiddenWindow = true;
-    o.realPace = false;
-    o.saveDir = dir.dir();
-    o.startLevel = levelIndex;
-    std::string error;
-    session = GameSession::Create(o, error);
-    ASSERT_TRUE(session) << error;
-    session->Start();
-  }
-  void TearDown() override { session.reset(); }
-  bool Until(const std::function<bool()>& done, int frames) {
-    for (int i = 0; i < frames; ++i) {
-      if (done()) return true;
-      session->Frame();
-    }
-    return done();
-  }
+  void Open(int levelIndex) { ASSERT_NO_FATAL_FAILURE(Start(Options(levelIndex))); }
   Button* Shown(const std::string& name) { return test::ShownButton(name, false); }
-  void Tap(const std::string& name) {
-    Button* b = Shown(name);
-    ASSERT_NE(b, nullptr) << name;
-    test::TapOn(session->input(), *b);
-    for (int i = 0; i < 4; ++i) session->Frame();
-  }
-  void Shot(const std::string& name) {
-    session->renderer().RequestScreenshot(test::ScreenshotPath((name + ".png").c_str()));
-    session->Frame();
-    EXPECT_TRUE(session->renderer().lastScreenshotOk()) << name;
-  }
+  void Tap(const std::string& name) { GameScreenTest::Tap(name, 4, false); }
   std::string BubbleText(int i) {
     GameObject* o =
         FindGameObject("UI_Main/Landing/UI_LevelBar/Bubble" + std::to_string(i) + "/Number");
@@ -65,9 +30,6 @@ class BarMapScreens : public ::testing::Test {
     GameObject* o = FindGameObject(path);
     return o && o->activeInHierarchy();
   }
-
-  test::ScratchDir dir{"sr_bar_map_screens"};
-  std::unique_ptr<GameSession> session;
 };
 
 TEST_F(BarMapScreens, LoadingBarThenTheLandingWithTheComingLevels) {

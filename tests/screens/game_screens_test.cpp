@@ -19,132 +19,34 @@
 #include "platform/ui/ui.h"
 #include "presentation/presentation.h"
 #include "screens/screens.h"
-#include "tests/support/gl_screen.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/shown_button.h"
+#include "tests/support/game_screen.h"
 
 namespace sr {
 namespace {
 
-// Every language column of the text table.
-const char* const kLanguages[] = {"es", "en", "zhs", "fr",  "de", "ja",
-                                  "pt", "ru", "it",  "cat", "zhh"};
-
-std::string PathOf(const GameObject& o) {
-  std::string p = o.name();
-  for (const Transform* t = o.transform().parent(); t; t = t->parent())
-    p = t->gameObject().name() + "/" + p;
-  return p;
-}
-
-class GameScreens : public ::testing::Test {
+class GameScreens : public test::GameScreenTest {
  protected:
   void Open(int levelIndex, bool toLanding = true) {
-    if (!std::getenv("DISPLAY")) {
-      if (std::getenv("SR_SCREEN_REQUIRED")) FAIL() << "no display";
-      GTEST_SKIP() << "no display (ctest runs screen tests on Xvfb)";
-    }
-    GameOptions o;
-    o.headless = false;
-    o.hiddenWindow = true;
-    o.realPace = false;  // one logic frame per picture, whatever the clock says
-    o.saveDir = dir.dir();
-    o.startLevel = levelIndex;
+    GameOptions o = Options(levelIndex);
     o.services.adPolicy = AdPolicy::Interactive;
-    std::string error;
-    session = GameSession::Create(o, error);
-    ASSERT_TRUE(session) << error;
-    session->Start();
+    ASSERT_NO_FATAL_FAILURE(Start(o));
     if (toLanding) {
       ASSERT_TRUE(Until([&] { return Shown("PlayButton") != nullptr; }, 900));
     }
   }
-  void TearDown() override { session.reset(); }
-
-  bool Until(const std::function<bool()>& done, int frames) {
-    for (int i = 0; i < frames; ++i) {
-      if (done()) return true;
-      session->Frame();
-    }
-    return done();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) session->Frame();
-  }
-  // A button as a player sees it: shown, interactable, with a rect on screen.
-  Button* Shown(const std::string& name) { return test::ShownButton(name); }
-  void Tap(const std::string& name) {
-    Button* b = Shown(name);
-    ASSERT_NE(b, nullptr) << name;
-    test::TapOn(session->input(), *b);
-    Frames(4);
-  }
   GameObject* Ui(const std::string& path) { return FindGameObject("UI_Main/" + path); }
-  void Shot(const std::string& name) {
-    session->renderer().RequestScreenshot(test::ScreenshotPath((name + ".png").c_str()));
-    Frames(1);
-    EXPECT_TRUE(session->renderer().lastScreenshotOk()) << name;
-  }
-
-  // Every language: the texts localised again, drawn, and each text under the panels checked
-  // against the rect it was drawn in.
+  // Every language: the texts localised again, drawn, and each text under the panels (of
+  // UI_Main) checked against the rect it was drawn in; pictures in German, Russian and
+  // Japanese when `shot` is given.
   void ExpectTextsFit(const std::vector<std::string>& panels, const std::string& shot = "") {
-    GameManager* gm = GameManager::get();
-    ASSERT_NE(gm, nullptr);
-    for (const char* lang : kLanguages) {
-      gm->db().userSettings().SetLanguage(lang);
-      std::vector<AutoLocalizedText*> labels;
-      FindObjectsOfType(labels, true);
-      for (AutoLocalizedText* l : labels) l->Refresh(gm->db());
-      Frames(2);
-      const std::string l = lang;
-      if (!shot.empty() && (l == "de" || l == "ru" || l == "ja")) Shot(shot + "_" + l);
-      for (const std::string& panel : panels) {
-        GameObject* root = Ui(panel);
-        ASSERT_NE(root, nullptr) << panel;
-        ASSERT_TRUE(root->activeInHierarchy()) << panel;
-        std::vector<Text*> texts;
-        root->GetComponentsInChildren(texts);
-        int checked = 0;
-        for (Text* t : texts) {
-          if (t->text.empty() || t->transform().localScale().x <= 0) continue;
-          ++checked;
-          const std::string problem = t->FitProblem();
-          EXPECT_TRUE(problem.empty()) << "[" << lang << "] " << PathOf(t->gameObject()) << " \""
-                                       << t->text << "\": " << problem;
-        }
-        EXPECT_GT(checked, 0) << panel;
-      }
-    }
-    gm->db().userSettings().SetLanguage("en");
-    std::vector<AutoLocalizedText*> labels;
-    FindObjectsOfType(labels, true);
-    for (AutoLocalizedText* l : labels) l->Refresh(gm->db());
-    Frames(2);
+    std::vector<std::string> roots;
+    for (const std::string& p : panels) roots.push_back("UI_Main/" + p);
+    GameScreenTest::ExpectTextsFit(roots, test::kAllLanguages, shot);
   }
 
   void Play() {
     Tap("PlayButton");
     ASSERT_TRUE(Until([] { return GameManager::get()->areWePlaying; }, 120));
-  }
-  // Won at once (the test's hand, not a player's): the final scene, the skin-unlock bar
-  // (declined by its button), then the win panel with its claim offered.
-  void WinToResults() {
-    GameManager* gm = GameManager::get();
-    ASSERT_TRUE(Until([&] { return gm->currentPhase && gm->currentPhase->isLevelReady; }, 600));
-    gm->EndGame(true);
-    ASSERT_TRUE(Until(
-        [&] {
-          for (const char* decline : {"ContinueButton", "LoseButton"})
-            if (Shown(decline)) Tap(decline);
-          return Shown("NoThanks") != nullptr;
-        },
-        900));
-    Frames(30);
-  }
-
-  test::Rgb PixelAt(Vec2 at) {
-    return test::PixelAt(session->renderer(), session->renderer().ReadPixels(), at);
   }
   static float Luma(test::Rgb c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
   static int Spread(test::Rgb c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); }
@@ -181,9 +83,6 @@ class GameScreens : public ::testing::Test {
     }
     return nullptr;
   }
-
-  test::ScratchDir dir{"sr_game_screens"};
-  std::unique_ptr<GameSession> session;
 };
 
 TEST_F(GameScreens, StartUpTitleFitsTheScreen) {

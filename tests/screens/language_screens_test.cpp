@@ -25,7 +25,7 @@ class LanguageScreens : public test::GameScreenTest {
  protected:
   void SetUp() override {
     test::GameScreenTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     for (const char* n : {"LC_ALL", "LC_MESSAGES", "LANG"})
       if (const char* v = std::getenv(n)) saved.emplace_back(n, v);
   }
@@ -102,7 +102,8 @@ TEST_F(LanguageScreens, SystemLanguageFirstThenTheSettingsChoiceAcrossARestart) 
 // The landing screen, the shop, the HUD in play, the pause and lose panels and the results,
 // each drawn in German, Russian and Japanese: every text fits its box with every glyph drawn.
 TEST_F(LanguageScreens, EveryScreenFitsInGermanRussianAndJapanese) {
-  ASSERT_NO_FATAL_FAILURE(Start("en_US.UTF-8", "PlayButton", 6));  // level 7: shop offered, results of 100 coins
+  ASSERT_NO_FATAL_FAILURE(
+      Start("en_US.UTF-8", "PlayButton", 6));  // level 7: shop offered, results of 100 coins
   const std::span<const char* const> wide = test::kWideLanguages;
   ExpectTextsFit({"UI_Main/Landing", "UI_Main/HUD"}, wide, "language_fit_landing");
   Tap("ShopButton");
@@ -125,17 +126,7 @@ TEST_F(LanguageScreens, EveryScreenFitsInGermanRussianAndJapanese) {
   Tap("RetryButton");
   ASSERT_TRUE(Until([&] { return Shown("PlayButton") != nullptr; }, 900));
   Tap("PlayButton");
-  GameManager* gm = GameManager::get();
-  ASSERT_TRUE(Until([&] { return gm->currentPhase && gm->currentPhase->isLevelReady; }, 600));
-  gm->EndGame(true);
-  ASSERT_TRUE(Until(
-      [&] {
-        for (const char* decline : {"ContinueButton", "LoseButton"})
-          if (Shown(decline)) Tap(decline);
-        return Shown("NoThanks") != nullptr;
-      },
-      900));
-  Frames(30);
+  ASSERT_NO_FATAL_FAILURE(WinToResults(20));
   ExpectTextsFit({"UI_Main/Results_WinPanel"}, wide, "language_fit_results");
 }
 
@@ -215,18 +206,7 @@ TEST_P(FirstStartScreens, LandingAndResultsSpeakTheSystemLanguage) {
   ExpectSpeaks("UI_Main/Landing", code);
   Shot(std::string("language_first_start_landing_") + code);
   Tap("PlayButton");
-  GameManager* gm = GameManager::get();
-  ASSERT_TRUE(Until([&] { return gm->currentPhase && gm->currentPhase->isLevelReady; }, 600));
-  gm->EndGame(true);  // won at once: the test's hand, not a player's
-  ASSERT_TRUE(Until(
-      [&] {
-        // The skin-unlock bar comes first: declined.
-        for (const char* decline : {"ContinueButton", "LoseButton"})
-          if (test::ShownButton(decline)) Tap(decline);
-        return test::ShownButton("NoThanks") != nullptr;
-      },
-      900));
-  Frames(30);
+  ASSERT_NO_FATAL_FAILURE(WinToResults(20));  // won at once: the test's hand, not a player's
   ExpectSpeaks("UI_Main/Results_WinPanel", code);
   std::vector<Text*> texts;
   FindGameObject("UI_Main/Results_WinPanel")->GetComponentsInChildren(texts);

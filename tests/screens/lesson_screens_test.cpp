@@ -13,66 +13,28 @@
 #include "platform/ui/ui.h"
 #include "screens/screens.h"
 #include "services/services.h"
-#include "tests/support/gl_screen.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/shown_button.h"
+#include "tests/support/game_screen.h"
 #include "web/shooter_manager.h"
 #include "web/web.h"
 
 namespace sr {
 namespace {
 
-class LessonScreens : public ::testing::Test {
+class LessonScreens : public test::GameScreenTest {
  protected:
   void Open(int levelIndex) {
-    if (!std::getenv("DISPLAY")) {
-      if (std::getenv("SR_SCREEN_REQUIRED")) FAIL() << "no display";
-      GTEST_SKIP() << "no display (ctest runs screen tests on Xvfb)";
-    }
-    GameOptions o;
-    o.headless = false;
-    o.hiddenWindow = true;
-    o.realPace = false;  // one logic frame per picture
-    o.saveDir = dir.dir();
-    o.startLevel = levelIndex;
+    GameOptions o = Options(levelIndex);
     o.services.adPolicy = AdPolicy::Watch;
-    std::string error;
-    session = GameSession::Create(o, error);
-    ASSERT_TRUE(session) << error;
-    session->Start();
+    ASSERT_NO_FATAL_FAILURE(Start(o));
     ASSERT_TRUE(Until(
         [] { return ServicesManager::get() && ServicesManager::get()->remoteInfoRetrieved; }, 900));
     ASSERT_TRUE(Until([] { return test::ShownButton("PlayButton") != nullptr; }, 300));
   }
-  void TearDown() override { session.reset(); }
-  bool Until(const std::function<bool()>& done, int frames) {
-    for (int i = 0; i < frames; ++i) {
-      if (done()) return true;
-      session->Frame();
-    }
-    return done();
-  }
-  void Frames(int n) {
-    Until([] { return false; }, n);
-  }
-  void Press(const std::string& name) {
-    Button* b = test::ShownButton(name, false);
-    ASSERT_NE(b, nullptr) << name;
-    test::TapOn(session->input(), *b);
-    Frames(3);
-  }
-  void Shot(const std::string& name) {
-    session->renderer().RequestScreenshot(test::ScreenshotPath((name + ".png").c_str()));
-    Frames(1);
-    EXPECT_TRUE(session->renderer().lastScreenshotOk()) << name;
-  }
+  void Press(const std::string& name) { Tap(name, 3, false); }
   Vec2 OnScreen(const Vec3& world) {
     const Vec3 s = Camera::main()->WorldToScreenPoint(world);
     return {s.x, s.y};
   }
-
-  test::ScratchDir dir{"sr_lesson_screens"};
-  std::unique_ptr<GameSession> session;
 };
 
 TEST_F(LessonScreens, TheTurboLessonStepByStep) {

@@ -13,55 +13,26 @@
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "shop/shop.h"
-#include "tests/support/gl_screen.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/shown_button.h"
+#include "tests/support/game_screen.h"
 #include "web/shooter_manager.h"
 #include "web/web.h"
 
 namespace sr {
 namespace {
 
-class ShopScreens : public ::testing::Test {
+class ShopScreens : public test::GameScreenTest {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) {
-      if (std::getenv("SR_SCREEN_REQUIRED")) FAIL() << "no display";
-      GTEST_SKIP() << "no display (ctest runs screen tests on Xvfb)";
-    }
-    GameOptions o;
-    o.headless = false;
-    o.hiddenWindow = true;
-    o.realPace = false;  // one logic frame per picture, whatever the clock says
-    o.saveDir = dir.dir();
-    o.startLevel = 3;
+    test::GameScreenTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    GameOptions o = Options(3);
     o.services.adPolicy = AdPolicy::Watch;
-    std::string error;
-    session = GameSession::Create(o, error);
-    ASSERT_TRUE(session) << error;
-    session->Start();
+    ASSERT_NO_FATAL_FAILURE(Start(o));
     ASSERT_TRUE(Until([&] { return Shown("ShopButton") != nullptr; }, 900));
-  }
-  void TearDown() override { session.reset(); }
-  bool Until(const std::function<bool()>& done, int frames) {
-    for (int i = 0; i < frames; ++i) {
-      if (done()) return true;
-      session->Frame();
-    }
-    return done();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) session->Frame();
-  }
-  Button* Shown(const std::string& name) { return test::ShownButton(name); }
-  void TapAt(Vec2 p) {
-    session->input().ScheduleTap(session->input().frameCount() + 1, p, 1);
-    Frames(4);
   }
   void Tap(Button* b) {
     ASSERT_NE(b, nullptr);
-    const Rect r = b->gameObject().GetComponent<RectTransform>()->ScreenBounds();
-    TapAt({r.x + r.width / 2, r.y + r.height / 2});
+    GameScreenTest::Tap(*b);
   }
   void TapCell(const std::string& skin) {
     for (auto& c : VardoShop::get()->allItems)
@@ -69,18 +40,11 @@ class ShopScreens : public ::testing::Test {
         return Tap(c->gameObject().GetComponent<Button>());
     FAIL() << skin;
   }
-  void Shot(const std::string& name) {
-    session->renderer().RequestScreenshot(test::ScreenshotPath((name + ".png").c_str()));
-    Frames(1);
-    EXPECT_TRUE(session->renderer().lastScreenshotOk()) << name;
-  }
   void SetCoins(int amount) {
     CurrencyManager* cm = CurrencyManager::get();
     cm->AddCoins(amount - cm->currentCoins(), false);
     cm->SaveEarnedCoins();
   }
-  test::ScratchDir dir{"sr_shop_screens"};
-  std::unique_ptr<GameSession> session;
 };
 
 TEST_F(ShopScreens, PagesPreviewPurchaseLackOfMoneyAndTheWebInPlay) {

@@ -1,6 +1,7 @@
 // The shipped game drawn with OpenGL in a hidden window (Xvfb under ctest) and moved by taps:
 // what the game's screen tests share. Derive the fixture from test::GameScreenTest; a SetUp
-// of its own calls GameScreenTest::SetUp() first and returns when the case was skipped.
+// of its own calls GameScreenTest::SetUp() first and returns when the case was skipped or
+// failed there.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "data/data.h"
+#include "flow/flow.h"
 #include "game/game.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
@@ -147,6 +149,23 @@ class GameScreenTest : public ::testing::Test {
     }
     SpeakLanguage(*db, "en");
     Frames(2);
+  }
+
+  // Won at once (the test's hand, not a player's): the final scene, the skin-unlock bar
+  // (declined by its button), then the win panel with its claim offered.
+  void WinToResults(int tapFrames = 4) {
+    GameManager* gm = GameManager::get();
+    ASSERT_NE(gm, nullptr);
+    ASSERT_TRUE(Until([&] { return gm->currentPhase && gm->currentPhase->isLevelReady; }, 600));
+    gm->EndGame(true);
+    ASSERT_TRUE(Until(
+        [&] {
+          for (const char* decline : {"ContinueButton", "LoseButton"})
+            if (Shown(decline)) Tap(decline, tapFrames);
+          return Shown("NoThanks") != nullptr;
+        },
+        900));
+    Frames(30);
   }
 
   std::function<void()> afterFrame;  // the bot's look at each frame, say
