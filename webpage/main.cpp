@@ -102,7 +102,9 @@ EM_JS(void, sr_page_prepare, (), {
       if (tx.commit) tx.commit();  // no more requests: commit now, not after this task
     });
   };
-  var toBase64 = function(bytes) {
+  var toBase64 = function(contents) {
+    // MEMFS may hold a file as signed bytes.
+    var bytes = new Uint8Array(contents.buffer, contents.byteOffset, contents.length);
     var s = "";
     for (var i = 0; i < bytes.length; i += 0x8000)
       s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
@@ -171,9 +173,12 @@ EM_JS(void, sr_page_prepare, (), {
   };
   // A hidden or closing page is a phone app sent away: the game saves what it holds, at once.
   var away = function(hidden, closing) {
-    if (Module.calledRun) Module._sr_page_visibility(hidden ? 1 : 0);
-    save.flush();
-    if (closing) save.writeJournal();
+    try {
+      if (Module.calledRun) Module._sr_page_visibility(hidden ? 1 : 0);
+    } finally {
+      save.flush();
+      if (closing) save.writeJournal();
+    }
   };
   document.addEventListener('visibilitychange', function() { away(document.hidden, false); });
   window.addEventListener('pagehide', function() { away(true, true); });

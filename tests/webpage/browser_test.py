@@ -193,24 +193,70 @@ def retry(browser):
     return True
 
 
-def reload_after_credit(browser, checks, s, before, out):
-    """Reloads in the same moment the balance shows a credit: no wait for the save."""
+# From another tab of the page's origin: a write transaction on the page's save store that
+# stays open (one read after another) until released, so that the page's own writes wait, as
+# on a slow or busy disk.
+HOLD_SAVE_STORE = """(function() {
+  window.srRelease = false;
+  window.srHolding = false;
+  var open = indexedDB.open('/save');
+  open.onsuccess = function() {
+    var db = open.result;
+    var tx = db.transaction(['FILE_DATA'], 'readwrite');
+    var store = tx.objectStore('FILE_DATA');
+    window.srHolding = true;
+    (function spin() { if (!window.srRelease) store.get('/save').onsuccess = spin; })();
+    tx.oncomplete = function() { window.srHolding = false; db.close(); };
+  };
+  return true;
+})()"""
+
+
+def hold_save_store(browser, url):
+    """Another tab holds the save store; returns its session (release_save_store ends it)."""
+    tab = browser.open_tab(url + "no-such-page")  # any page of the origin
+    browser.evaluate(HOLD_SAVE_STORE, tab)
+    end = time.time() + 10
+    while not browser.evaluate("window.srHolding", tab) and time.time() < end:
+        time.sleep(0.05)
+    return tab
+
+
+def release_save_store(browser, tab):
+    browser.evaluate("window.srRelease = true", tab)
+
+
+def reload_after_credit(browser, checks, s, before, out, holder):
+    """Reloads in the same poll that shows a credit, while another tab keeps the save store
+    busy (the page's write cannot have finished); then once more after the save is written."""
     seen = s.get("coins", 0)
     if not checks.check("the counter shows a coin credited in level 1", seen > before,
                         f"{before} -> {seen}"):
+        release_save_store(browser, holder)
         return
     pending = s.get("savePending")
     browser.reload()
+    time.sleep(1.0)  # the new page waits for the store meanwhile
+    release_save_store(browser, holder)
     s = wait_for(browser, lambda s: s.get("started") and s.get("frame", 0) > 2, 120, stored=True)
     got = s.get("storedCoins") if s else None
-    print(f"     reloaded while the save was {'still being written' if pending else 'written'};"
-          f" files restored from the page's journal: {s.get('journalRestored') if s else '?'}",
-          flush=True)
-    checks.check("a reload right after a credit keeps every coin the player has seen",
-                 got is not None and got >= seen, f"seen {seen}, stored after the reload {got}")
-    s = wait_for(browser, lambda s: button(s, "PlayButton") is not None, 60)
+    restored = s.get("journalRestored", 0) if s else 0
+    checks.check("a reload right after a credit, the save not yet written, keeps every coin "
+                 "the player has seen", got is not None and got >= seen and restored > 0,
+                 f"seen {seen}, stored after the reload {got}; the save was "
+                 f"{'pending' if pending else 'written'} at the reload; {restored} files came "
+                 "from the page's journal")
+    s = wait_for(browser, lambda s: button(s, "PlayButton") and not s.get("savePending"), 60)
     if s:
         browser.screenshot(os.path.join(out, "web_landing_after_reload.png"))
+    # The journal was written back to IndexedDB and dropped: a later reload needs neither.
+    browser.reload()
+    s = wait_for(browser, lambda s: s.get("started") and s.get("frame", 0) > 2, 120, stored=True)
+    checks.check("the next reload finds the coins in IndexedDB, the journal gone",
+                 s is not None and s.get("storedCoins", -1) >= seen and
+                 s.get("journalRestored") == 0,
+                 f"stored {s and s.get('storedCoins')}, from the journal "
+                 f"{s and s.get('journalRestored')}")
 
 
 def check_language(url, checks, lang, code, shot):
@@ -260,14 +306,19 @@ def main():
             s = catch_people(browser, checks, os.path.join(out, "web_play_390x844.png"), before)
             # A credit: coins in the level, or the won level's reward. Not every try wins: a
             # player retries a lost level (four tries).
+            holder = None
             for attempt in range(4):
                 if s.get("coins", 0) <= before:
+                    if not holder and not button(s, "RetryButton"):
+                        holder = hold_save_store(browser, url)
                     s = claim_reward(browser, before)
                 if s.get("coins", 0) > before or attempt == 3 or not retry(browser):
                     break
                 print(f"     level 1 lost; retrying ({attempt + 1})", flush=True)
                 s = catch_people(browser, None, None, before)
-            reload_after_credit(browser, checks, s, before, out)
+            if not holder:
+                holder = hold_save_store(browser, url)
+            reload_after_credit(browser, checks, s, before, out, holder)
         # Other tall phones: the game area follows the viewport and fills it.
         for w, h, ratio in ((360, 800, 2), (412, 915, 2.625)):
             browser.set_viewport(w, h, ratio)

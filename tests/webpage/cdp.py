@@ -115,8 +115,23 @@ class Browser:
                   {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": True})
         self.page("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
 
-    def evaluate(self, expression):
-        r = self.page("Runtime.evaluate", {"expression": expression, "returnByValue": True})
+    def open_tab(self, url):
+        """Another tab of this browser at `url`, loaded: its session, for evaluate()."""
+        # In the background: the page under test stays the visible one.
+        target = self.call("Target.createTarget", {"url": url, "background": True})["targetId"]
+        session = self.call("Target.attachToTarget",
+                            {"targetId": target, "flatten": True})["sessionId"]
+        self.call("Runtime.enable", session=session)
+        end = time.time() + 30
+        while self.evaluate("document.readyState", session) != "complete":
+            if time.time() > end:
+                raise TimeoutError(f"{url} does not load")
+            time.sleep(0.05)
+        return session
+
+    def evaluate(self, expression, session=None):
+        r = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True},
+                      session=session or self.session)
         if "exceptionDetails" in r:
             raise RuntimeError(f"{expression}: {r['exceptionDetails']}")
         return r["result"].get("value")
