@@ -411,6 +411,12 @@ void CharacterBehaviour::Explode() {
   Cosmetic([at, bad] {
     if (CharacterEffects* fx = FindCharacterEffects()) fx->MakeDeathExplosion(at, bad);
   });
+  // A lost person tumbles out of sight from the burst.
+  if (!bad)
+    Cosmetic([this] {
+      if (const Figure* f = gameObject().GetComponentInChildren<Figure>())
+        FigureTumble::Throw(*f, transform().position());
+    });
   if (Collider* c = gameObject().GetComponent<Collider>()) c->SetEnabled(false);
   gameObject().SetActive(false);
   if (!bad && inCurrentPhase) {

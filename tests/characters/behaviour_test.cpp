@@ -120,10 +120,26 @@ TEST_F(Behaviour, GoodDeathInTheCurrentPhaseLosesAfterARealFifthOfASecond) {
   EXPECT_EQ(world->deaths, 1);
   EXPECT_EQ(world->explosions, 1);
   EXPECT_FALSE(gm->levelDecided);
+  // The lost person tumbles away: a copy in its clothes, thrown up, spinning, then gone.
+  std::vector<FigureTumble*> tumbles;
+  FindObjectsOfType(tumbles);
+  ASSERT_EQ(tumbles.size(), 1u);
+  Ref<GameObject> tumble(&tumbles[0]->gameObject());
+  const Figure* copy = tumble->GetComponent<Figure>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->shirtColor, p.GetComponent<Figure>()->shirtColor);
+  EXPECT_EQ(tumble->GetComponent<Collider>(), nullptr);
+  const float y0 = tumble->transform().position().y;
   Time::SetTimeScale(0.25f);  // real time: the game speed does not stretch it
   Frames(13);
   EXPECT_TRUE(gm->levelDecided);
   EXPECT_FALSE(gm->areWePlaying);
+  ASSERT_TRUE(tumble);
+  EXPECT_GT(tumble->transform().position().y, y0 + 0.5f);
+  EXPECT_NE(tumble->transform().rotation(), Quat::Euler(0, 180, 0));
+  Time::SetTimeScale(0);  // behind the lose panel it still finishes
+  Frames(100);
+  EXPECT_FALSE(tumble);
 }
 
 TEST_F(Behaviour, DeathsOutsideTheCurrentPhaseChangeNothing) {
@@ -148,6 +164,9 @@ TEST_F(Behaviour, BadDeathCountsOnceForItsPhase) {
   MakePerson("Person_Bad_B", {2, 0, 0});  // keeps the phase from ending
   bad.Explode();
   bad.Explode();  // a second call changes nothing
+  std::vector<FigureTumble*> tumbles;
+  FindObjectsOfType(tumbles);
+  EXPECT_TRUE(tumbles.empty());  // only the good tumble away
   EXPECT_EQ(gm->securedObjects, 1);
   EXPECT_EQ(world->badDeaths, 1);
   EXPECT_EQ(world->explosions, 1);

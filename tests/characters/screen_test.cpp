@@ -238,5 +238,48 @@ TEST_F(PeopleScreenTest, APersonCastsAShadowOnTheFloorAndIsOutlined) {
   }
 }
 
+// A lost person bursts and tumbles out of sight: a fifth of a second later its copy, in its
+// own shirt, flails spinning above where it stood (lost_tumble.png).
+TEST_F(PeopleScreenTest, ALostPersonTumblesAway) {
+  LoadGame();
+  Camera& cam = *Camera::main();
+  cam.transform().SetPosition({0, 1.6f, -6.5f});
+  cam.backgroundColor = {0.55f, 0.78f, 0.97f, 1};
+  GameObject& sun = CreateGameObject("Sun");
+  sun.transform().SetLocalRotation(Quat::Euler(50, -30, 0));
+  sun.AddComponent<Light>();
+  CharacterBehaviour& person = MakePerson("Person_Good_A", {0.5f, 0, 0});
+  const Color shirt = person.GetComponent<Figure>()->shirtColor;
+  person.Explode();
+  std::vector<FigureTumble*> tumbles;
+  FindObjectsOfType(tumbles);
+  ASSERT_EQ(tumbles.size(), 1u);
+  Ref<GameObject> tumble(&tumbles[0]->gameObject());
+  for (int i = 0; i < 12; ++i) {
+    gl.window->PollEvents(nullptr);
+    engine->Step();
+    gl.window->Present();
+  }
+  gl.window->PollEvents(nullptr);
+  gl.renderer->RequestScreenshot(test::ScreenshotPath("lost_tumble.png"));
+  engine->Step();
+  ASSERT_TRUE(gl.renderer->lastScreenshotOk());
+  const std::vector<uint8_t> px = gl.renderer->ReadPixels();
+  gl.window->Present();
+  ASSERT_TRUE(tumble);
+  Transform* torso = FindDescendant(tumble->transform(), "Torso");
+  ASSERT_NE(torso, nullptr);
+  Transform* mesh = FindDescendant(*torso, "Mesh");
+  const Vec3 at = mesh->gameObject().GetComponent<MeshRenderer>()->bounds().center;
+  EXPECT_GT(tumble->transform().position().y, 0.5f) << "thrown up from the floor";
+  EXPECT_GT(tumble->transform().position().x, 0.8f) << "out towards the nearer side";
+  const test::Rgb p = AtWorld(px, at);
+  // The shirt's hue under the light: blue well above red.
+  EXPECT_GT(p.b, p.r + 60) << p.r << "," << p.g << "," << p.b;
+  EXPECT_GT(shirt.b, shirt.r);
+  for (int i = 0; i < 100 && tumble; ++i) engine->Step();
+  EXPECT_FALSE(tumble) << "gone once it has fallen out of sight";
+}
+
 }  // namespace
 }  // namespace sr::testing

@@ -186,6 +186,25 @@ class Figure : public Component {
   void WearExpression(FigureExpression e);
 };
 
+// A lost person's last moment: a copy of its figure, flailing, thrown up and out towards the
+// nearer side of the screen, spinning about the view axis as it falls out of sight. Only a
+// picture: no body, no collider, nothing the game counts; it moves on real time (it finishes
+// behind a lose panel that stops the game) and is gone after `lifetime`.
+class FigureTumble : public Component {
+ public:
+  Vec3 velocity{0, 5.5f, 0};  // world units per second
+  float gravity = 16;
+  float spin = 600;  // degrees per second
+  float lifetime = 1.6f;
+
+  void Update() override;
+  // Throws a copy of `figure` (its look, height and head) from `at`; null when it cannot.
+  static GameObject* Throw(const Figure& figure, const Vec3& at);
+
+ private:
+  float age_ = 0, angle_ = 0;
+};
+
 void RegisterAnimComponents(ComponentRegistry& r);
 
 }  // namespace sr

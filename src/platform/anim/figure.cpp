@@ -421,6 +421,11 @@ void RegisterAnimComponents(ComponentRegistry& r) {
       .Field("headScale", &Figure::headScale)
       .Field("mood", &Figure::mood)
       .Field("featureColor", &Figure::featureColor);
+  r.Register<FigureTumble>("FigureTumble")
+      .Field("velocity", &FigureTumble::velocity)
+      .Field("gravity", &FigureTumble::gravity)
+      .Field("spin", &FigureTumble::spin)
+      .Field("lifetime", &FigureTumble::lifetime);
 }
 
 }  // namespace sr
