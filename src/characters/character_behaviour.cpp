@@ -355,7 +355,9 @@ Sequence CharacterBehaviour::HookTimer() {
 
 // ---- death
 
-void CharacterBehaviour::Vibrate() { PlayHapticPulse(HapticPulse::Failure); }
+void CharacterBehaviour::Vibrate() {
+  PlayHapticPulse(HapticPulse::Failure);
+}
 
 void CharacterBehaviour::EraseWebs() {
   // Each web stuck to the person hides its strands, then its whole pack goes.

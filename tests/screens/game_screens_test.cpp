@@ -152,7 +152,7 @@ TEST_F(GameScreens, PauseDimsAndGreysThePeopleToo) {
   Camera* cam = Camera::main();
   panel->SetActive(false);
   cam->SetGreyscale(false);
-  Frames(2);
+  Frames(16);  // past the panel's exit motion
   const test::Rgb bright = PixelAt(at);
   panel->SetActive(true);
   cam->SetGreyscale(true);

@@ -144,6 +144,82 @@ TEST_F(UiDraw, ButtonStatesTintTheirGraphic) {
   EXPECT_NEAR(ui->BuildQuads()[0].color.a, 0.5f, 1e-4f);
 }
 
+// A held button grows about its middle; let go, it springs back past its size once and
+// comes to rest.
+TEST_F(UiDraw, AHeldButtonGrowsAndSpringsBack) {
+  GameObject& canvas = NewCanvas();
+  GameObject& b =
+      NewElement(canvas, "B", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}});
+  b.AddComponent<Image>();
+  b.AddComponent<Button>();
+  auto width = [&] { return Bounds(ui->BuildQuads(), 0, 1).width; };
+  const float rest = width();
+  input.PointerDown(0, {270, 480});
+  for (int i = 0; i < 20; ++i) Frame();
+  const Rect held = Bounds(ui->BuildQuads(), 0, 1);
+  EXPECT_NEAR(held.width, rest * 1.06f, rest * 0.01f);
+  EXPECT_NEAR(held.x + held.width / 2, 270, 0.5f) << "about its middle";
+  input.PointerUp(0, {270, 480});
+  float smallest = rest * 2;
+  for (int i = 0; i < 30; ++i) {
+    Frame();
+    smallest = std::min(smallest, width());
+  }
+  EXPECT_LT(smallest, rest - 0.5f) << "springs past its size";
+  for (int i = 0; i < 60; ++i) {
+    Frame();
+    ui->BuildQuads();  // as each drawn frame does
+  }
+  EXPECT_FLOAT_EQ(width(), rest);
+}
+
+// A panel with an exit motion goes at once (no quads of its own, no taps) while its last
+// picture fades and its card shrinks about the card's middle, then nothing is left.
+TEST_F(UiDraw, APanelLeavesWithEasedMotion) {
+  GameObject& canvas = NewCanvas();
+  GameObject& panel = NewElement(canvas, "Panel", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+  panel.AddComponent<Image>().color = {0, 0, 0, 0.5f};
+  panel.AddComponent<ExitMotion>().shrink = "Card";
+  GameObject& card =
+      NewElement(panel, "Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {600, 400}});
+  card.AddComponent<Image>();
+  card.AddComponent<Button>();
+  Frame();
+  const std::vector<Quad2D> shown = ui->BuildQuads();
+  ASSERT_EQ(shown.size(), 2u);
+  const Rect cardRect = Bounds(shown, 1, 2), dim = Bounds(shown, 0, 1);
+  const Vec2 middle{cardRect.x + cardRect.width / 2, cardRect.y + cardRect.height / 2};
+  EXPECT_TRUE(ui->IsPointerOverUI(middle));
+  panel.SetActive(false);
+  EXPECT_FALSE(ui->IsPointerOverUI(middle)) << "it takes no taps while it leaves";
+  for (int i = 0; i < 6; ++i) Frame();  // a tenth of a second of its fifth
+  const std::vector<Quad2D> leaving = ui->BuildQuads();
+  ASSERT_EQ(leaving.size(), 2u);
+  const Rect c = Bounds(leaving, 1, 2);
+  EXPECT_LT(c.width, cardRect.width - 1);
+  EXPECT_GT(c.width, cardRect.width * 0.85f);
+  EXPECT_NEAR(c.x + c.width / 2, cardRect.x + cardRect.width / 2, 0.5f);
+  EXPECT_NEAR(c.y + c.height / 2, cardRect.y + cardRect.height / 2, 0.5f);
+  EXPECT_FLOAT_EQ(Bounds(leaving, 0, 1).width, dim.width) << "the backdrop only fades";
+  EXPECT_LT(leaving[0].color.a, 0.5f);
+  EXPECT_GT(leaving[1].color.a, 0.0f);
+  for (int i = 0; i < 8; ++i) Frame();
+  EXPECT_TRUE(ui->BuildQuads().empty());
+  // Shown again, it is itself at once; switched off before it was ever drawn, it leaves no
+  // picture behind.
+  panel.SetActive(true);
+  Frame();
+  EXPECT_EQ(ui->BuildQuads().size(), 2u);
+  GameObject& never = NewElement(canvas, "Never", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+  never.AddComponent<Image>();
+  never.AddComponent<ExitMotion>();
+  never.SetActive(false);
+  panel.SetActive(false);
+  Frame();
+  panel.SetActive(true);
+  EXPECT_EQ(ui->BuildQuads().size(), 2u);
+}
+
 }  // namespace
 }  // namespace sr
 

@@ -2,7 +2,6 @@
 // in JSON; and procedural figures (a person made of primitives) posed from the animator state.
 #pragma once
 
-
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -65,6 +65,33 @@ void Button::Click() {
   if (IsInteractable() && isActiveAndEnabled()) onClick.Invoke();
 }
 
+float Button::PressScaleNow() {
+  const double now = Time::RealTime();
+  float dt = pressTime_ < 0 ? 0 : static_cast<float>(std::min(0.25, now - pressTime_));
+  pressTime_ = now;
+  // A spring: quick to grow, past rest once when let go, then still.
+  const float target = pressed_ ? 1.0f : 0.0f;
+  constexpr float kStep = 1.0f / 240;
+  for (; dt > 0; dt -= kStep) {
+    const float h = std::min(dt, kStep);
+    pressSpeed_ += (420 * (target - press_) - 24 * pressSpeed_) * h;
+    press_ += pressSpeed_ * h;
+  }
+  if (!pressed_ && std::fabs(press_) < 1e-3f && std::fabs(pressSpeed_) < 1e-2f)
+    press_ = pressSpeed_ = 0;
+  return 1 + (pressScale - 1) * press_;
+}
+
+// ---- ExitMotion
+
+void ExitMotion::OnEnable() {
+  if (UiSystem* ui = UiSystem::Current()) ui->DropGhost(gameObject());
+}
+
+void ExitMotion::OnDisable() {
+  if (UiSystem* ui = UiSystem::Current()) ui->AddGhost(*this);
+}
+
 // ---- InputField
 
 void InputField::Focus() {
@@ -343,9 +370,15 @@ void RegisterUiComponents(ComponentRegistry& r) {
       .Field("pressedColor", &Button::pressedColor)
       .Field("disabledColor", &Button::disabledColor)
       .Field("targetGraphic", &Button::targetGraphic)
+      .Field("pressScale", &Button::pressScale)
       .Field("onClick", &Button::onClick)
       .Operation("SetInteractable", &Button::SetInteractable)
       .Operation("Click", &Button::Click);
+
+  r.Register<ExitMotion>("ExitMotion")
+      .Field("duration", &ExitMotion::duration)
+      .Field("scale", &ExitMotion::scale)
+      .Field("shrink", &ExitMotion::shrink);
 
   r.Register<InputField>("InputField")
       .Field("text", &InputField::text)

@@ -199,10 +199,37 @@ class Button : public Component {
   bool isPressed() const { return pressed_; }
   // What a completed tap does: onClick when interactable and active.
   void Click();
+  // How much it grows while held (1: not at all); it springs back when let go.
+  float pressScale = 1.06f;
+  // The drawn scale now, stepped by the real time since the last call.
+  float PressScaleNow();
 
  private:
   friend class UiSystem;
   bool pressed_ = false;
+  float press_ = 0, pressSpeed_ = 0;  // 0 at rest, 1 held
+  double pressTime_ = -1;
+};
+
+// A panel or banner that leaves with eased motion: switched off, it goes at once (no taps,
+// nothing waits for it), while the UI draws its last picture for `duration` real seconds,
+// fading out as `shrink` (a child by name; empty: the whole object) shrinks to `scale`.
+class ExitMotion : public Component {
+ public:
+  float duration = 0.2f;
+  float scale = 0.85f;
+  std::string shrink;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class UiSystem;
+  std::vector<Quad2D> picture_;  // what it drew in frame_
+  size_t shrinkFrom_ = 0, shrinkTo_ = 0;
+  Vec2 centre_;
+  int64_t frame_ = -1;
+  uint32_t glyphGeneration_ = 0;
 };
 
 // A one-line text box. Focused by a tap; typed text arrives through UiSystem::SubmitText and

@@ -37,6 +37,7 @@ struct UiParts {
   std::vector<Button*> buttons;
   std::vector<Graphic*> graphics;
   std::vector<Shadow*> effects;
+  ExitMotion* exit = nullptr;
 
   UiParts(const GameObject& o, const UiSystem::Types& k) {
     for (size_t i = 0; i < o.componentCount(); ++i) {
@@ -56,6 +57,8 @@ struct UiParts {
         scroll = static_cast<PagedScrollView*>(&c);
       else if (t == k.mask)
         mask = static_cast<RectMask*>(&c);
+      else if (t == k.exit)
+        exit = static_cast<ExitMotion*>(&c);
     }
   }
 };
@@ -83,7 +86,7 @@ UiSystem::UiSystem(Renderer* renderer, Input* input)
     types_ = {&r.TypeOf<RectTransform>(), &r.TypeOf<CanvasGroup>(), &r.TypeOf<PagedScrollView>(),
               &r.TypeOf<RectMask>(),      &r.TypeOf<Button>(),      &r.TypeOf<Image>(),
               &r.TypeOf<Text>(),          &r.TypeOf<RawImage>(),    &r.TypeOf<Shadow>(),
-              &r.TypeOf<Outline>()};
+              &r.TypeOf<Outline>(),       &r.TypeOf<ExitMotion>()};
   }
   if (Input* in = input_ ? input_ : Input::Current())
     in->SetPointerOverUiTest([this](Vec2 p) { return IsPointerOverUI(p); });
@@ -169,6 +172,7 @@ void UiSystem::WarnMissingSprite(const std::string& name) {
 }
 
 void UiSystem::SceneUnloaded(int) {
+  ghosts_.clear();
   pointers_.clear();
   beganOverUi_.clear();
   focused_.Reset();
@@ -239,6 +243,17 @@ void UiSystem::VisitObject(GameObject& o, Visit& parent) {
     rt->toScreen_ = rt->parentToScreen_ = v.toScreen;
     rt->placed_ = true;
   }
+
+  // A held button grows about its middle and springs back when let go.
+  for (Button* b : parts.buttons) {
+    if (!b->enabled()) continue;
+    const float s = b->PressScaleNow();
+    if (s == 1) continue;
+    const Vec2 c{v.rect.x + v.rect.width / 2, v.rect.y + v.rect.height / 2};
+    v.toScreen = v.toScreen * Affine2::TRS(c, 0, {s, s}) * Affine2::TRS(-c, 0, {1, 1});
+  }
+  ExitMotion* exit = v.out && parts.exit && parts.exit->enabled() ? parts.exit : nullptr;
+  const size_t drawnFrom = v.out ? v.out->size() : 0;
 
   if (const CanvasGroup* g = parts.group; g && g->enabled()) {
     v.alpha *= Clamp01(g->alpha);
@@ -324,7 +339,73 @@ void UiSystem::VisitObject(GameObject& o, Visit& parent) {
                     copies.end());
   }
 
-  for (Transform* child : t.children()) VisitObject(child->gameObject(), v);
+  // The child that shrinks as the panel leaves: where its quads lie, its middle on screen.
+  size_t shrinkFrom = 0, shrinkTo = SIZE_MAX;
+  Vec2 shrinkCentre = v.toScreen.Apply({v.rect.x + v.rect.width / 2, v.rect.y + v.rect.height / 2});
+  for (Transform* child : t.children()) {
+    GameObject& c = child->gameObject();
+    const size_t childFrom = v.out ? v.out->size() : 0;
+    VisitObject(c, v);
+    if (!exit || exit->shrink.empty() || c.name() != exit->shrink) continue;
+    if (const RectTransform* rt = c.GetComponent<RectTransform>()) {
+      shrinkFrom = childFrom - drawnFrom;
+      shrinkTo = v.out->size() - drawnFrom;
+      shrinkCentre = rt->toScreen_.Apply(
+          {rt->rect_.x + rt->rect_.width / 2, rt->rect_.y + rt->rect_.height / 2});
+    }
+  }
+  if (exit) {
+    // This frame's picture, kept for the moment it is switched off.
+    exit->picture_.assign(v.out->begin() + static_cast<std::ptrdiff_t>(drawnFrom), v.out->end());
+    exit->shrinkFrom_ = shrinkFrom;
+    exit->shrinkTo_ = std::min(shrinkTo, exit->picture_.size());
+    exit->centre_ = shrinkCentre;
+    exit->frame_ = Time::FrameCount();
+    exit->glyphGeneration_ = glyphs_->generation();
+  }
+}
+
+void UiSystem::AddGhost(ExitMotion& m) {
+  // Only a picture of the frame it was last drawn in (a panel that was never shown leaves
+  // nothing behind).
+  if (m.picture_.empty() || m.frame_ < Time::FrameCount() - 1 || m.duration <= 0) return;
+  DropGhost(m.gameObject());
+  Ghost g;
+  g.object = Ref<GameObject>(&m.gameObject());
+  g.quads = m.picture_;
+  g.shrinkFrom = m.shrinkFrom_;
+  g.shrinkTo = std::min(m.shrinkTo_, g.quads.size());
+  g.centre = m.centre_;
+  g.start = Time::RealTime();
+  g.duration = m.duration;
+  g.scale = m.scale;
+  g.glyphGeneration = m.glyphGeneration_;
+  ghosts_.push_back(std::move(g));
+}
+
+void UiSystem::DropGhost(const GameObject& o) {
+  std::erase_if(ghosts_, [&](const Ghost& g) { return g.object.Get() == &o; });
+}
+
+void UiSystem::AppendGhosts(std::vector<Quad2D>& out) {
+  const double now = Time::RealTime();
+  std::erase_if(ghosts_, [&](const Ghost& g) {
+    const GameObject* o = g.object.Get();
+    return !o || o->activeInHierarchy() || now - g.start >= g.duration ||
+           g.glyphGeneration != glyphs_->generation();
+  });
+  for (const Ghost& g : ghosts_) {
+    const float t = Clamp01(static_cast<float>((now - g.start) / g.duration));
+    const float k = t * t;  // eases in: slow to start, quick to go
+    const float s = Lerp(1.0f, g.scale, k);
+    for (size_t i = 0; i < g.quads.size(); ++i) {
+      Quad2D q = g.quads[i];
+      if (i >= g.shrinkFrom && i < g.shrinkTo)
+        for (Vec2& p : q.pos) p = g.centre + (p - g.centre) * s;
+      q.color.a *= 1 - k;
+      out.push_back(q);
+    }
+  }
 }
 
 void UiSystem::Layout() {
@@ -366,6 +447,7 @@ std::vector<Quad2D> UiSystem::BuildQuads() {
     EnsureTextures();
     Pass(&quads);
   }
+  AppendGhosts(quads);
   // Pictures loaded during the pass (first use of a sprite file) go up now.
   if (renderer_ && spriteTexture_ && spritesUploaded_ != sprites_->version()) {
     renderer_->UpdateTexture(spriteTexture_, 0, 0, SpriteAtlas::kSize, SpriteAtlas::kSize,

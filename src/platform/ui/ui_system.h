@@ -101,8 +101,12 @@ class UiSystem : public EngineSystem {
   struct Types {
     const ComponentType *rect = nullptr, *group = nullptr, *scroll = nullptr, *mask = nullptr,
                         *button = nullptr, *image = nullptr, *text = nullptr, *raw = nullptr,
-                        *shadow = nullptr, *outline = nullptr;
+                        *shadow = nullptr, *outline = nullptr, *exit = nullptr;
   };
+
+  // Panels that just left (ExitMotion): their last picture, drawn fading until it ends.
+  void AddGhost(ExitMotion& m);
+  void DropGhost(const GameObject& o);
 
   // Canvas registration (Canvas::OnEnable/OnDisable).
   void AddCanvas(Canvas* c);
@@ -119,8 +123,18 @@ class UiSystem : public EngineSystem {
     float scale = 1;
     bool dragging = false;
   };
+  struct Ghost {
+    Ref<GameObject> object;
+    std::vector<Quad2D> quads;
+    size_t shrinkFrom = 0, shrinkTo = 0;
+    Vec2 centre;
+    double start = 0;
+    float duration = 0, scale = 1;
+    uint32_t glyphGeneration = 0;
+  };
   struct Visit;
   void Pass(std::vector<Quad2D>* out);
+  void AppendGhosts(std::vector<Quad2D>& out);
   void VisitObject(GameObject& o, Visit& v);
   void EnsureTextures();
   void OnPointerDown(int finger, Vec2 pos);
@@ -137,6 +151,7 @@ class UiSystem : public EngineSystem {
   int glyphTextureHeight_ = 0;
   uint32_t spritesUploaded_ = 0;
   std::vector<Ref<Canvas>> canvases_;
+  std::vector<Ghost> ghosts_;
   std::vector<HitTarget> targets_;
   std::vector<Ref<GameObject>> targetObjects_;
   std::vector<Pointer> pointers_;
