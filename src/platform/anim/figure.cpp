@@ -116,6 +116,7 @@ FigurePose EvaluatePose(std::string_view pose, float t, int variant) {
 namespace {
 // Figure units: a standing figure is 1 tall, feet at 0.
 constexpr float kHipY = 0.48f, kLegLen = 0.46f, kTorsoLen = 0.32f, kArmLen = 0.36f;
+constexpr float kHandSize = 0.105f;  // wider than the sleeve, so it reads at 540x960
 
 GameObject& Part(const char* name, Transform& parent, Vec3 pivot) {
   GameObject& o = CreateGameObject(name, &parent);
@@ -123,8 +124,9 @@ GameObject& Part(const char* name, Transform& parent, Vec3 pivot) {
   return o;
 }
 
-void PartMesh(GameObject& joint, PrimitiveType type, Vec3 offset, Vec3 scale, Color c) {
-  GameObject& m = CreateGameObject("Mesh", &joint.transform());
+void PartMesh(GameObject& joint, PrimitiveType type, Vec3 offset, Vec3 scale, Color c,
+              const char* name = "Mesh") {
+  GameObject& m = CreateGameObject(name, &joint.transform());
   m.transform().SetLocalPosition(offset);
   m.transform().SetLocalScale(scale);
   auto& r = m.AddComponent<MeshRenderer>();
@@ -288,6 +290,9 @@ void Figure::Build() {
         Part(side == 0 ? "ArmL" : "ArmR", torso.transform(), {x * 0.15f, kTorsoLen - 0.03f, 0});
     PartMesh(arm, PrimitiveType::Capsule, {0, -kArmLen * 0.5f, 0}, {0.08f, kArmLen * 0.5f, 0.08f},
              shirtColor);
+    // A bare hand at the end of the sleeve: what reads the pose (raised, flung, by the face).
+    PartMesh(arm, PrimitiveType::Sphere, {0, -kArmLen - 0.02f, 0}, Vec3::One() * kHandSize,
+             skinColor, "BareHand");
     GameObject& leg = Part(side == 0 ? "LegL" : "LegR", hips.transform(), {x * 0.065f, 0, 0});
     PartMesh(leg, PrimitiveType::Capsule, {0, -kLegLen * 0.5f, 0}, {0.1f, kLegLen * 0.5f, 0.1f},
              pantsColor);
@@ -306,6 +311,12 @@ void Figure::SetColors(Color skin, Color shirt, Color pants) {
       r->material().set_color(c);
   };
   paint(head_, skin);
+  for (const Ref<GameObject>& arm : {armL_, armR_}) {
+    GameObject* a = arm.Get();
+    Transform* hand = a ? a->transform().Find("BareHand") : nullptr;
+    if (auto* r = hand ? hand->gameObject().GetComponent<MeshRenderer>() : nullptr)
+      r->material().set_color(skin);
+  }
   paint(torso_, shirt);
   paint(armL_, shirt);
   paint(armR_, shirt);
@@ -316,6 +327,8 @@ void Figure::SetColors(Color skin, Color shirt, Color pants) {
 Bounds Figure::bounds() const {
   std::vector<MeshRenderer*> parts;
   gameObject().GetComponentsInChildren(parts, true);
+  // The body's box: the hands stay out, so what aims at a person does not swing with them.
+  std::erase_if(parts, [](MeshRenderer* r) { return r->gameObject().name() == "BareHand"; });
   if (parts.empty()) return {transform().position(), {}};
   Bounds b = parts[0]->bounds();
   for (size_t i = 1; i < parts.size(); ++i) b.Encapsulate(parts[i]->bounds());
