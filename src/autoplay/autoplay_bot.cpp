@@ -227,9 +227,11 @@ void AutoplayBot::FollowWithHeldFinger(int64_t frame) {
 
 Vec2 AutoplayBot::Led(const Seen& s, float h) const {
   Vec2 ahead = s.velocity * FlightSeconds(s.screen, h);
-  // The finger stays on the thing: the game's auto-aim takes a web from there to it.
+  // The finger stays on the thing, where the game's auto-aim takes a web to it: at most half
+  // a unit ahead, and half that sideways (the aim box is narrower than tall).
   const float d = ahead.Length();
   if (d > s.reach && d > 0) ahead = ahead * (s.reach / d);
+  ahead.x = std::clamp(ahead.x, -0.5f * s.reach, 0.5f * s.reach);
   return s.screen + ahead;
 }
 
@@ -284,7 +286,9 @@ void AutoplayBot::Observe() {
     const Vec3 spot = b.spots[static_cast<size_t>(b.markerSpot)];
     if (Vec3::Distance(spot, markerRestSpot_) > 0.01f) {
       markerRestSpot_ = spot;
-      markerRestSince_ = now;
+      // A stop a person did not see begin (out of view, the camera on its way) is let go:
+      // they wait for the marker's next stop.
+      markerRestSince_ = InView(cam->WorldToScreenPoint(spot), w, h) ? now : -1e9;
     }
   }
   auto bombPartAllowed = [&](const Vec3& pos) {

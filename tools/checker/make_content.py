@@ -525,6 +525,7 @@ def main():
     __import__("phases_challenges").main()  # the daily challenges and their rules
     __import__("phases_lessons").main()  # the turbo lesson
     __import__("phases_places").main()  # the other places and every hazard's second phase
+    __import__("phases_props").main()  # the cat on the sill, the gorilla
 
 
 if __name__ == "__main__":

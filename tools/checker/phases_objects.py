@@ -275,10 +275,12 @@ def target_zone(name, x, z):
             "components": [{"type": "BoxCollider", "size": [3.0, 1.2, 0.6], "isTrigger": True}]}
 
 
-def bomb_in_phase(name, kind, x, y, after=False, delay=0.0):
+def bomb_in_phase(name, kind, x, y, after=False, delay=0.0, fuse=None):
     b = {"template": kind, "name": name, "position": [x, y, 0],
          "components": [{"type": "HookingBomb", "fallWithPreviousObject": after,
                          "activationDelay": delay}]}
+    if fuse:
+        b["components"][0]["bombExplodingTime"] = fuse
     return b
 
 
@@ -307,6 +309,23 @@ def nested_box(phase_name, x, y):
     return outer
 
 
+def bomb_lesson(phase_name, x, y, last_level=35):
+    """The bomb tutorial: the first body through a narrow band at (x, y) (the first bomb's
+    path) is stopped there in a spotlight, and the helper moves the spotlight onto it with
+    the tapping finger (its mask sits at bombMaskPosition, (-1.44, 0, 0), from the helper)."""
+    root = "Phase_" + phase_name
+    helper = {"name": "BombLesson", "position": [x + 1.44, y + 0.3, 0],
+              "components": [{"type": "TutorialHelper1"}]}
+    band = {"name": "BombBand", "layer": "Ignore Raycast", "position": [x, y, 0],
+            "components": [{"type": "BoxCollider", "size": [0.8, 0.3, 2.0], "isTrigger": True},
+                           {"type": "TutorialTrigger", "maskScale": 0.12,
+                            "lastLevel": last_level,
+                            "OnTutorialStart": [{"target": root + "/BombLesson",
+                                                 "component": "TutorialHelper1",
+                                                 "operation": "ActivateBombTutorial"}]}]}
+    return [helper, band]
+
+
 def solid_floor(p):
     """The street catches what falls (make_content draws it only over open sky)."""
     for i, c in enumerate(p["children"]):
@@ -324,9 +343,10 @@ def phases():
     # B1: the boss alone: a small meteor, three webs.
     P.append(phase("B1", "CITY", [boss("B1", "Meteor", 0.0, 9.2, 30, size=1.1)],
                    comments="boss: a meteor sinks; three webs send it away"))
-    # B2: a big meteor of five webs while a person falls beside it.
-    P.append(phase("B2", "PARK", [boss("B2", "Meteor", -0.6, 9.6, 50, size=1.5),
-                                  person("P1", 1.3, 10.5, 1, after=True)],
+    # B2: a big meteor of four webs, then a person falls beside it.
+    # The person falls once the meteor is sent away: one thing at a time for a finger.
+    P.append(phase("B2", "PARK", [boss("B2", "Meteor", -0.6, 9.6, 40, size=1.5),
+                                  person("P1", 1.3, 10.5, 1)],
                    comments="boss of five webs and a falling person"))
     # S1: a chute drops four parcels, one a second.
     P.append(phase("S1", "CITY", [
@@ -358,11 +378,14 @@ def phases():
         boulder("Boulder", 0.75, 14.0, 0.5, 4.0), target_zone("Front", 0.75, -4.0),
         person("P1", -1.2, 9.5, 0), person("P2", 1.6, 10.3, 3, after=True)],
         comments="rear object: a boulder rolls towards the camera"))
-    # K1: a pack of bombs: catch them before they blow.
+    # K1: a pack of bombs: catch them before they blow. The first bomb phase of the game
+    # teaches it: the first bomb waits in a spotlight, a finger tapping on it.
     P.append(phase("K1", "BEACH", [
         {"name": "Pack", "components": [{"type": "BombPack", "bombClip": ""}],
-         "children": [bomb_in_phase("Bomb1", "Bomb_Small", -0.8, 8.2),
-                      bomb_in_phase("Bomb2", "Bomb_Medium", 0.9, 8.4, after=True, delay=0.6)]}],
+         # The lesson's bomb burns longer: it waits in the spotlight.
+         "children": [bomb_in_phase("Bomb1", "Bomb_Small", -0.8, 8.2, fuse=6.0),
+                      bomb_in_phase("Bomb2", "Bomb_Medium", 0.9, 8.4, after=True, delay=0.6)]}]
+        + bomb_lesson("K1", -0.8, 6.4),
         comments="bomb pack: two bombs"))
     return [solid_floor(p) for p in P]
 

@@ -476,9 +476,15 @@ def phases():
              all_patches(root, 3),
              # Someone to catch first: the climb starts with the phase's first objective.
              person("P1", -0.8, 9.5, 2)]
-    out.append(at("V3", "ROOFTOPS", objs, floor=False, isVerticalLevel=True, levelHeight=8,
-                  OnStartGame=[ev(root + "/Holes", "HoleController", "MakeHolesAppear")],
-                  comments="climb a leaking water tower: three holes, none may go out of view"))
+    v3 = at("V3", "ROOFTOPS", objs, floor=False, isVerticalLevel=True, levelHeight=8,
+            OnStartGame=[ev(root + "/Holes", "HoleController", "MakeHolesAppear")],
+            comments="climb a leaking water tower: three holes, none may go out of view")
+    # Towers across the street behind it, wider than the view: the climb passes windows.
+    v3["children"][0]["children"] += [
+        building("FarTower%d" % i, x, 18.0, 2.0, c, i, z=4.2)
+        for i, (x, c) in enumerate([(-3.3, "#6F7F95"), (-1.1, "#8A8FA0"), (1.1, "#7E6A8F"),
+                                    (3.3, "#6F7F95")])]
+    out.append(v3)
     net_phase = __import__("phases_holes").phase_h3()
     out.append(renamed(net_phase, "H3", "Net2", "HARBOUR", tweak=net_to_the_right,
                        comments="a rescue net on the quay: a sailor bounces on it"))
