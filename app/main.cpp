@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "data/custom_sql_manager.h"
 #include "data/data.h"
 #include "data/settings_keys.h"
 #include "game/game.h"

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "data/custom_sql_manager.h"
 #include "data/data.h"
 #include "fuzz_input.h"
 #include "platform/fs/fs.h"

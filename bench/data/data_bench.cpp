@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "data/custom_sql_manager.h"
 #include "data/data.h"
 #include "platform/fs/fs.h"
 #include "platform/prefs/prefs.h"

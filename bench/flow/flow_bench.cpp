@@ -5,9 +5,11 @@
 
 #include <filesystem>
 
+#include "data/custom_sql_manager.h"
 #include "data/data.h"
 #include "data/settings_keys.h"
 #include "flow/flow.h"
+#include "flow/level_math.h"
 #include "game/game.h"
 #include "platform/core/core.h"
 #include "platform/log/log.h"

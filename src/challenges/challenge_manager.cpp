@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "challenges/challenge_huds.h"
+#include "data/auto_localized_text.h"
 #include "data/data.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"

@@ -2,6 +2,7 @@
 
 #include "challenges/challenge_schedule.h"
 #include "challenges/daily_challenge_manager.h"
+#include "data/auto_localized_text.h"
 #include "data/data.h"
 #include "data/settings_keys.h"
 #include "economy/economy.h"

@@ -1,6 +1,7 @@
 #include "challenges/challenge_schedule.h"
 
 #include "data/settings_keys.h"
+#include "data/vardo_utilities.h"
 #include "platform/log/log.h"
 
 namespace sr {

@@ -4,8 +4,10 @@
 
 #include "chests/chest_item.h"
 #include "chests/chest_prizes.h"
+#include "data/auto_localized_text.h"
 #include "data/data.h"
 #include "data/settings_keys.h"
+#include "data/vardo_utilities.h"
 #include "economy/economy.h"
 #include "platform/log/log.h"
 #include "platform/tween/tween.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "chests/unlock_window.h"
+#include "data/auto_localized_text.h"
 #include "data/data.h"
 #include "data/settings_keys.h"
 #include "flow/flow.h"

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "data/db_manager_base.h"
 #include "data/db_table.h"
 #include "data/key_types.h"
 #include "platform/log/log.h"
@@ -232,6 +233,17 @@ bool CustomSQLManager::Save(T& record) {
   }
   record.id = static_cast<int>(d->LastInsertRowId());
   return true;
+}
+
+template <class T, class... Params>
+std::optional<std::vector<T>> DbManagerBase::GetTable(SqlText condition, const Params&... params) {
+  return sqlManager_->Select<T>(condition.view(), params...);
+}
+
+template <class T>
+bool DbManagerBase::DeleteTableContent() {
+  SqlDatabase* d = sqlManager_->db();
+  return d && d->ExecuteInternal("DELETE FROM " + sqlmap::QuoteIdentifier(T::kTableName));
 }
 
 template <class T>

@@ -1,17 +1,12 @@
-// The game database and everything stored: record types, the database manager, the kinds
-// of keys, localised texts, the device check and shared utilities. The key table itself is
-// data/settings_keys.h.
+// The game database as other modules use it: the database manager, the record types and the
+// kinds of keys. Beside it (data/PUBLIC_HEADERS), each included only where it is used: the
+// key table, localised text components, the device check, the shared utilities and the SQL
+// component for code that opens a database of its own.
 #pragma once
 
-#include "data/auto_localized_text.h"
-#include "data/check_device.h"
-#include "data/custom_sql_manager.h"
 #include "data/db_manager.h"
-#include "data/db_manager_base.h"
 #include "data/key_types.h"
 #include "data/records.h"
-#include "data/system_language.h"
-#include "data/vardo_utilities.h"
 
 namespace sr {
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/custom_sql_manager.h"
 #include "data/settings_keys.h"
 #include "data/vardo_utilities.h"
 #include "platform/fs/fs.h"

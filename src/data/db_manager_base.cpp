@@ -1,5 +1,7 @@
 #include "data/db_manager_base.h"
 
+#include "data/custom_sql_manager.h"
+
 #include "platform/log/log.h"
 #include "platform/text/text.h"
 
@@ -109,5 +111,53 @@ std::string DbManagerBase::Localize(std::string_view key) {
   SetTextLanguage(text == &t->en ? "en" : code);
   return *text;
 }
+
+template <class T>
+std::optional<std::vector<T>> DbManagerBase::GetTable() {
+  return sqlManager_->Select<T>({});
+}
+
+template <class T>
+bool DbManagerBase::Save(T& record) {
+  return sqlManager_->Save(record);
+}
+
+// Every record type of records.h: other modules see only the declarations.
+template std::optional<std::vector<Level>> DbManagerBase::GetTable<Level>();
+template bool DbManagerBase::Save<Level>(Level&);
+template bool DbRecord<Level>::Save();
+template std::optional<std::vector<DailyChallenge>> DbManagerBase::GetTable<DailyChallenge>();
+template bool DbManagerBase::Save<DailyChallenge>(DailyChallenge&);
+template bool DbRecord<DailyChallenge>::Save();
+template std::optional<std::vector<Currency>> DbManagerBase::GetTable<Currency>();
+template bool DbManagerBase::Save<Currency>(Currency&);
+template bool DbRecord<Currency>::Save();
+template std::optional<std::vector<CurrentState>> DbManagerBase::GetTable<CurrentState>();
+template bool DbManagerBase::Save<CurrentState>(CurrentState&);
+template bool DbRecord<CurrentState>::Save();
+template std::optional<std::vector<Prize>> DbManagerBase::GetTable<Prize>();
+template bool DbManagerBase::Save<Prize>(Prize&);
+template bool DbRecord<Prize>::Save();
+template std::optional<std::vector<Skins>> DbManagerBase::GetTable<Skins>();
+template bool DbManagerBase::Save<Skins>(Skins&);
+template bool DbRecord<Skins>::Save();
+template std::optional<std::vector<PriceBySkinNumber>> DbManagerBase::GetTable<PriceBySkinNumber>();
+template bool DbManagerBase::Save<PriceBySkinNumber>(PriceBySkinNumber&);
+template bool DbRecord<PriceBySkinNumber>::Save();
+template std::optional<std::vector<ProgressionUnlock>> DbManagerBase::GetTable<ProgressionUnlock>();
+template bool DbManagerBase::Save<ProgressionUnlock>(ProgressionUnlock&);
+template bool DbRecord<ProgressionUnlock>::Save();
+template std::optional<std::vector<GameSettings>> DbManagerBase::GetTable<GameSettings>();
+template bool DbManagerBase::Save<GameSettings>(GameSettings&);
+template bool DbRecord<GameSettings>::Save();
+template std::optional<std::vector<RSettings>> DbManagerBase::GetTable<RSettings>();
+template bool DbManagerBase::Save<RSettings>(RSettings&);
+template bool DbRecord<RSettings>::Save();
+template std::optional<std::vector<UserSettings>> DbManagerBase::GetTable<UserSettings>();
+template bool DbManagerBase::Save<UserSettings>(UserSettings&);
+template bool DbRecord<UserSettings>::Save();
+template std::optional<std::vector<LocalizedText>> DbManagerBase::GetTable<LocalizedText>();
+template bool DbManagerBase::Save<LocalizedText>(LocalizedText&);
+template bool DbRecord<LocalizedText>::Save();
 
 }  // namespace sr

@@ -9,11 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "data/custom_sql_manager.h"
 #include "data/key_types.h"
 #include "data/records.h"
 
 namespace sr {
+
+class CustomSQLManager;
+class SqlText;
 
 class DbManagerBase {
  public:
@@ -26,27 +28,20 @@ class DbManagerBase {
 
   CustomSQLManager& sqlManager() { return *sqlManager_; }
 
-  // Every row of T's table, in id order; nullopt when the query fails (logged).
+  // Every row of T's table, in id order; nullopt when the query fails (logged). For the
+  // record types of records.h (instantiated in db_manager_base.cpp).
   template <class T>
-  std::optional<std::vector<T>> GetTable() {
-    return sqlManager_->Select<T>({});
-  }
+  std::optional<std::vector<T>> GetTable();
+  template <class T>
+  bool Save(T& record);
   // The rows matching a condition written in our code; values go in as
   // parameters: GetTable<Skins>("isWeb = ?1 AND unlocked = ?2", true, true).
+  // Defined in custom_sql_manager.h, with:
   template <class T, class... Params>
-  std::optional<std::vector<T>> GetTable(SqlText condition, const Params&... params) {
-    return sqlManager_->Select<T>(condition.view(), params...);
-  }
-  template <class T>
-  bool Save(T& record) {
-    return sqlManager_->Save(record);
-  }
+  std::optional<std::vector<T>> GetTable(SqlText condition, const Params&... params);
   // "DELETE FROM <T>"; the table name only ever comes from a record type.
   template <class T>
-  bool DeleteTableContent() {
-    SqlDatabase* d = sqlManager_->db();
-    return d && d->ExecuteInternal("DELETE FROM " + sqlmap::QuoteIdentifier(T::kTableName));
-  }
+  bool DeleteTableContent();
   bool ExecuteQuery(SqlText statement);
 
   // "GameSettings" values. A missing row reads 0 (logged); setting it creates it.

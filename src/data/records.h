@@ -8,6 +8,7 @@
 
 namespace sr {
 
+// A new record type joins the instantiations at the end of db_manager_base.cpp.
 struct Level : DbRecord<Level> {
   static constexpr std::string_view kTableName = "Level";
   std::string composition;   // phase names separated by ","

@@ -1,3 +1,4 @@
+#include "data/auto_localized_text.h"
 #include "data/data.h"
 
 namespace sr {

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/custom_sql_manager.h"
 #include "data/data.h"
 #include "data/settings_keys.h"
+#include "data/vardo_utilities.h"
 #include "economy/coin_view.h"
 #include "economy/economy.h"
 #include "flow/flow.h"

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <set>
 
+#include "data/data.h"
 #include "data/settings_keys.h"
+#include "data/vardo_utilities.h"
 #include "flow/haptic_pulse.h"
+#include "flow/level_math.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"

@@ -3,13 +3,13 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "data/data.h"
-#include "flow/level_math.h"
+#include "data/records.h"
 #include "flow/level_view.h"
 #include "flow/seams.h"
 #include "platform/core/core.h"
@@ -20,6 +20,7 @@ namespace sr {
 enum class GameMode { NORMAL = 0, CHALLENGE = 1 };
 
 class DbManager;
+struct Level;
 class Camera;
 
 class GameManager : public Component {
@@ -202,7 +203,7 @@ class GameManager : public Component {
   bool PlaceChallengePhase();     // false without the challenge: the level is played
   void PlaceComposition(int n);
   void MakeFirstPhaseReady();
-  FirstPassOnlyTest FirstPassOnly();
+  std::function<bool(int index)> FirstPassOnly();  // a FirstPassOnlyTest
   Level LevelAt(int index);
   Tween superBossMove_;
   bool startRequested_ = false;

@@ -1,5 +1,6 @@
 #include "flow/haptic_pulse.h"
 
+#include "data/check_device.h"
 #include "data/data.h"
 #include "platform/sdk/sdk.h"
 

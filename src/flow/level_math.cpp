@@ -1,6 +1,7 @@
 #include "flow/level_math.h"
 
 #include "data/data.h"
+#include "data/vardo_utilities.h"
 #include "platform/log/log.h"
 
 namespace sr {

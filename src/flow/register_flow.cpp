@@ -1,4 +1,7 @@
+#include "flow/delayed_action.h"
+#include "flow/end_phase_trigger.h"
 #include "flow/flow.h"
+#include "flow/simple_end_game.h"
 
 namespace sr {
 

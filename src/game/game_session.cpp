@@ -5,8 +5,10 @@
 #include <thread>
 
 #include "challenges/challenges.h"
-#include "chests/chests.h"
 #include "characters/characters.h"
+#include "chests/chests.h"
+#include "data/check_device.h"
+#include "data/custom_sql_manager.h"
 #include "data/data.h"
 #include "data/settings_keys.h"
 #include "economy/economy.h"

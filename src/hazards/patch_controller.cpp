@@ -2,6 +2,7 @@
 
 #include "characters/characters.h"
 #include "data/data.h"
+#include "data/vardo_utilities.h"
 #include "economy/economy.h"
 #include "flow/flow.h"
 #include "hazards/web_patcher.h"

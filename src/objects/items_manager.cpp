@@ -3,6 +3,7 @@
 
 #include "data/data.h"
 #include "data/settings_keys.h"
+#include "data/vardo_utilities.h"
 #include "objects/object_view.h"
 #include "objects/objects.h"
 #include "platform/log/log.h"

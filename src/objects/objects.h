@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/data.h"
 #include "economy/economy.h"
 #include "flow/flow.h"
 #include "platform/core/core.h"

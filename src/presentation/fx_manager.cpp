@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/log/log.h"
 #include "platform/render/render.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "data/data.h"
+#include "data/vardo_utilities.h"
 #include "flow/flow.h"
 #include "platform/log/log.h"
 #include "platform/ui/ui.h"

@@ -1,5 +1,6 @@
 #include "results/reward_multiplier_controller.h"
 
+#include "data/auto_localized_text.h"
 #include "data/data.h"
 #include "platform/log/log.h"
 #include "platform/ui/ui.h"

@@ -2,6 +2,7 @@
 
 #include "data/data.h"
 #include "data/settings_keys.h"
+#include "flow/level_math.h"
 #include "platform/tween/tween.h"
 #include "presentation/scene_db.h"
 

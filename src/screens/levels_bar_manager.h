@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flow/flow.h"
+#include "flow/level_math.h"
 #include "platform/core/core.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"

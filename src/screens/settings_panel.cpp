@@ -1,7 +1,9 @@
 #include "screens/settings_panel.h"
 
+#include "data/auto_localized_text.h"
 #include "data/data.h"
 #include "data/settings_keys.h"
+#include "data/system_language.h"
 #include "platform/log/log.h"
 #include "platform/sdk/sdk.h"
 #include "platform/ui/ui.h"

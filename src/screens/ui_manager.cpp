@@ -1,10 +1,13 @@
 #include "screens/ui_manager.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cctype>
 
+#include "data/auto_localized_text.h"
 #include "data/data.h"
 #include "data/settings_keys.h"
+#include "data/vardo_utilities.h"
 #include "platform/render/render.h"
 #include "platform/sdk/sdk.h"
 #include "platform/tween/tween.h"

@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "data/data.h"
+#include "data/vardo_utilities.h"
 #include "flow/flow.h"
+#include "flow/level_math.h"
 #include "platform/core/core.h"
 #include "platform/log/log.h"
 

@@ -5,6 +5,7 @@
 
 #include "data/data.h"
 #include "data/settings_keys.h"
+#include "data/vardo_utilities.h"
 #include "platform/fs/fs.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"

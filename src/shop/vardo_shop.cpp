@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "data/auto_localized_text.h"
 #include "data/data.h"
 #include "data/settings_keys.h"
+#include "data/vardo_utilities.h"
 #include "economy/economy.h"
 #include "flow/flow.h"
 #include "platform/input/input.h"

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "data/settings_keys.h"
+#include "data/vardo_utilities.h"
 #include "economy/economy.h"
 #include "flow/flow.h"
 #include "platform/log/log.h"

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "challenges/challenges.h"
+#include "data/custom_sql_manager.h"
 #include "data/data.h"
 #include "data/settings_keys.h"
 #include "platform/log/log.h"

@@ -1,4 +1,5 @@
 #include "chests_fixture.h"
+#include "data/auto_localized_text.h"
 #include "data/settings_keys.h"
 #include "platform/log/log.h"
 

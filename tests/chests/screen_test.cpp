@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "chests/chests.h"
+#include "data/auto_localized_text.h"
 #include "data/data.h"
 #include "flow/flow.h"
 #include "game/game.h"

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "data/settings_keys.h"
+#include "data/vardo_utilities.h"
 #include "db_fixture.h"
 
 namespace sr {

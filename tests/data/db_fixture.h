@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "data/check_device.h"
+#include "data/custom_sql_manager.h"
 #include "data/data.h"
 #include "platform/fs/fs.h"
 #include "platform/prefs/prefs.h"

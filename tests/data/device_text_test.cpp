@@ -1,3 +1,5 @@
+#include "data/auto_localized_text.h"
+#include "data/check_device.h"
 #include "data/settings_keys.h"
 #include "db_fixture.h"
 #include "platform/device/device.h"

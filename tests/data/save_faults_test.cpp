@@ -9,6 +9,7 @@
 #include <functional>
 #include <thread>
 
+#include "data/custom_sql_manager.h"
 #include "data/settings_keys.h"
 #include "db_fixture.h"
 #include "platform/log/log.h"

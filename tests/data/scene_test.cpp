@@ -1,5 +1,8 @@
 // DbManager as a scene component: found through get(), checking the version at
 // creation, and reloading or switching scenes when the database is reset or upgraded.
+#include "data/auto_localized_text.h"
+#include "data/check_device.h"
+#include "data/custom_sql_manager.h"
 #include "data/settings_keys.h"
 #include "db_fixture.h"
 #include "platform/core/core.h"

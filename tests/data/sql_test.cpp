@@ -1,3 +1,4 @@
+#include "data/custom_sql_manager.h"
 #include "data/settings_keys.h"
 #include "db_fixture.h"
 #include "platform/log/log.h"

@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "data/system_language.h"
 #include "db_fixture.h"
 
 namespace sr {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/data.h"
+#include "data/vardo_utilities.h"
 
 namespace sr {
 namespace {

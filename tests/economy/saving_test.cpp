@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include "data/custom_sql_manager.h"
 #include "tests/objects/objects_fixture.h"
 
 namespace sr::testing {

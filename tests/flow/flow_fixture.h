@@ -2,6 +2,7 @@
 // a temporary save folder and the fixture phase templates.
 #pragma once
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/check_device.h"
+#include "data/custom_sql_manager.h"
 #include "data/data.h"
 #include "flow/flow.h"
 #include "platform/core/core.h"

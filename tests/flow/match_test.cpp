@@ -1,4 +1,8 @@
+#include "data/check_device.h"
 #include "data/settings_keys.h"
+#include "flow/delayed_action.h"
+#include "flow/end_phase_trigger.h"
+#include "flow/simple_end_game.h"
 #include "flow_fixture.h"
 #include "platform/core/core.h"
 #include "platform/input/input.h"

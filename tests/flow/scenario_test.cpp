@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "data/settings_keys.h"
+#include "flow/level_math.h"
 #include "flow_fixture.h"
 
 namespace sr::testing {

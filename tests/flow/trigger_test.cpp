@@ -1,4 +1,5 @@
 // An end-of-phase trigger with real physics.
+#include "flow/end_phase_trigger.h"
 #include "flow_fixture.h"
 #include "platform/physics/physics.h"
 

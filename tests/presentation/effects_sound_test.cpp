@@ -1,4 +1,5 @@
 // Sound board, effects pool, coin claims and the blob shadow.
+#include "data/custom_sql_manager.h"
 #include "data/settings_keys.h"
 #include "platform/physics/physics.h"
 #include "tests/screens/game_fixture.h"

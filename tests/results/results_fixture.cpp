@@ -1,4 +1,5 @@
 #include "results_fixture.h"
+#include "data/custom_sql_manager.h"
 
 #include "platform/fs/fs.h"
 #include "platform/sdk_fakes/sdk_fakes.h"

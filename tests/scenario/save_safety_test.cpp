@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "data/custom_sql_manager.h"
 #include "data/data.h"
 #include "platform/fs/fs.h"
 #include "tests/support/game_run.h"

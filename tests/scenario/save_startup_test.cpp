@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "data/custom_sql_manager.h"
 #include "data/data.h"
 #include "data/settings_keys.h"
 #include "game/game.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/auto_localized_text.h"
 #include "data/data.h"
 #include "economy/economy.h"
 #include "flow/flow.h"

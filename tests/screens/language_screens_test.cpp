@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "data/auto_localized_text.h"
 #include "data/data.h"
 #include "flow/flow.h"
 #include "game/game.h"

@@ -1,5 +1,6 @@
 // The spotlight tutorial, the settings panel, the rating prompt with its feedback mail and
 // the countdown display, on the real game scene and the shipped screens.
+#include "data/check_device.h"
 #include "data/settings_keys.h"
 #include "game_fixture.h"
 #include "objects/objects.h"

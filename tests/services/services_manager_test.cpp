@@ -2,6 +2,7 @@
 // database: what is stored, what is refused, when the level table is replaced.
 #include <gtest/gtest.h>
 
+#include "data/custom_sql_manager.h"
 #include "data/data.h"
 #include "data/settings_keys.h"
 #include "platform/log/log.h"

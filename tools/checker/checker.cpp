@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "data/data.h"
+#include "data/vardo_utilities.h"
 #include "flow/flow.h"
+#include "flow/level_math.h"
 #include "game/game.h"
 #include "level_runs.h"
 #include "placeholder_weights.h"

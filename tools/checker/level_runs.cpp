@@ -1,4 +1,6 @@
 #include "level_runs.h"
+#include "data/vardo_utilities.h"
+#include "flow/level_math.h"
 
 #include <unistd.h>
 

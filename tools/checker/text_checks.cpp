@@ -1,4 +1,7 @@
 #include "text_checks.h"
+#include "data/auto_localized_text.h"
+#include "data/system_language.h"
+#include "data/vardo_utilities.h"
 
 #include <functional>
 #include <set>
