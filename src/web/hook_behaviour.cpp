@@ -6,13 +6,13 @@
 #include "flow/flow.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render.h"
 #include "platform/tween/tween.h"
 #include "web/aim_box.h"
 #include "web/hook_pack.h"
 #include "web/hook_wobble_effect.h"
 #include "web/rope.h"
 #include "web/shooter_manager.h"
-#include "web/web_render.h"
 #include "web/web_seams.h"
 
 namespace sr {
@@ -29,6 +29,18 @@ constexpr float kStrandWidth = 0.0075f;
 constexpr float kStrandSpread = 0.03f;
 constexpr int kMaxHits = 16;
 
+// "_Color" when the line's material has it, else "_TintColor".
+const char* ColorProperty(const Material& m) {
+  return m.HasColor("_Color") ? "_Color" : "_TintColor";
+}
+
+void SetLinePoints(LineRenderer* l, const Vec3& a, const Vec3& b) {
+  if (!l) return;
+  l->SetPositionCount(2);
+  l->SetPosition(0, a);
+  l->SetPosition(1, b);
+}
+
 uint32_t MaskFrom(const std::vector<std::string>& names, int fallback, const char* what) {
   if (names.empty()) return static_cast<uint32_t>(fallback);
   uint32_t mask = 0;
@@ -44,8 +56,8 @@ uint32_t MaskFrom(const std::vector<std::string>& names, int fallback, const cha
 }
 
 void SetNumberText(HookingObject& o) {
-  web_gfx::SetText(web_gfx::Resolve(o.numberText),
-                   std::to_string((o.objectWeight - o.supportedWeight) / 10));
+  if (TextMesh* t = o.numberText.Get())
+    t->text = std::to_string((o.objectWeight - o.supportedWeight) / 10);
 }
 
 void DestroyJoint(Ref<ConfigurableJoint>& joint) {
@@ -67,7 +79,7 @@ HookPerson* PersonInParents(const GameObject& obj) {
 void HookBehaviour::Awake() {
   collisionMask = static_cast<int>(MaskFrom(collisionLayers, collisionMask, "collision"));
   obstaclesLayer = static_cast<int>(MaskFrom(obstacleLayers, obstaclesLayer, "obstacle"));
-  if (!web_gfx::Resolve(ropeRender)) ropeRender = web_gfx::RefTo(web_gfx::FindLine(gameObject()));
+  if (!ropeRender.Get()) ropeRender = Ref<LineRenderer>(GetComponent<LineRenderer>());
   GameManager* gm = GameManager::get();
   if (LevelView* phase = gm ? gm->currentPhase.Get() : nullptr) {
     level = Ref<LevelView>(phase);
@@ -109,13 +121,14 @@ HookWobbleEffect* HookBehaviour::wobble() const {
   return GetComponent<HookWobbleEffect>();
 }
 LineRenderer* HookBehaviour::line() const {
-  return web_gfx::Resolve(ropeRender);
+  return ropeRender.Get();
 }
 void HookBehaviour::SetLineEnabled(bool on) {
-  web_gfx::SetEnabled(line(), on);
+  if (LineRenderer* l = line()) l->SetEnabled(on);
 }
 Material* HookBehaviour::LineMaterial() {
-  return web_gfx::OwnMaterial(line());
+  LineRenderer* l = line();
+  return l ? &l->material() : nullptr;
 }
 
 // ---- aiming
@@ -295,7 +308,9 @@ void HookBehaviour::CheckTrap(const RaycastHit& hit) {
 // ---- attachment
 
 void HookBehaviour::OnHookImpactsObject(GameObject& hookedObject) {
-  web_gfx::HideTrail(gameObject());
+  // The flight trail goes out.
+  if (ParticleSystem* trail = GetComponentInChildren<ParticleSystem>())
+    trail->gameObject().SetActive(false);
   Rigidbody* rb = FindInParents<Rigidbody>(hookedObject);
   connectedBody = Ref<Rigidbody>(rb);
   attachedObject = Ref<HookingObject>(FindInParents<HookingObject>(hookedObject));
@@ -318,7 +333,8 @@ void HookBehaviour::OnHookImpactsObject(GameObject& hookedObject) {
     }
     o->AddHook(*this);
     breakingRoutine = StartSequence(DelayedBreak());
-    if (Transform* t = web_gfx::TransformOf(web_gfx::Resolve(o->numberText))) {
+    if (TextMesh* number = o->numberText.Get()) {
+      Transform* t = &number->transform();
       if (o->objectWeight == o->supportedWeight)
         Scale(*t, 0.0f, 0.125f);
       else
@@ -406,27 +422,26 @@ void HookBehaviour::SwitchLineOff() {
 }
 
 void HookBehaviour::ResetHookColor() {
-  if (Material* m = LineMaterial()) web_gfx::SetColor(*m, web_gfx::ColorProperty(*m), normalColor);
+  if (Material* m = LineMaterial()) m->SetColor(ColorProperty(*m), normalColor);
 }
 
 void HookBehaviour::StartFlash() {
   Material* m = LineMaterial();
   if (!m) return;
-  const char* property = web_gfx::ColorProperty(*m);
+  const char* property = ColorProperty(*m);
   Ref<HookBehaviour> self(this);
-  colorBreakTween =
-      To<Color>(
-          *this, [m, property] { return web_gfx::GetColor(*m, property); },
-          [m, property](Color c) { web_gfx::SetColor(*m, property, c); }, breakingColor, 0.1f)
-          .SetLoops(-1, LoopType::Yoyo)
-          .OnUpdate([self] {
-            HookBehaviour* w = self.Get();
-            if (!w) return;
-            HookingObject* o = w->attachedObject.Get();
-            if (o && o->IsTooHeavy()) return;
-            w->colorBreakTween.Kill();
-            w->ResetHookColor();
-          });
+  colorBreakTween = To<Color>(
+                        *this, [m, property] { return m->GetColor(property); },
+                        [m, property](Color c) { m->SetColor(property, c); }, breakingColor, 0.1f)
+                        .SetLoops(-1, LoopType::Yoyo)
+                        .OnUpdate([self] {
+                          HookBehaviour* w = self.Get();
+                          if (!w) return;
+                          HookingObject* o = w->attachedObject.Get();
+                          if (o && o->IsTooHeavy()) return;
+                          w->colorBreakTween.Kill();
+                          w->ResetHookColor();
+                        });
 }
 
 void HookBehaviour::BreakHook() {
@@ -617,7 +632,10 @@ void HookBehaviour::AddExtraLines() {
   for (float sign : {1.0f, -1.0f}) {
     GameObject& s = CreateGameObject("Strand", p ? &p->transform() : nullptr);
     const Vec3 offset = Vec3::Right() * (kStrandSpread * sign);
-    web_gfx::AddStrand(s, line(), kStrandWidth, end, end + offset);
+    LineRenderer& strand = s.AddComponent<LineRenderer>();
+    strand.SetWidth(kStrandWidth, kStrandWidth);
+    if (LineRenderer* like = line()) strand.SetSharedMaterial(like->sharedMaterial());
+    strand.SetPositions({end, end + offset});
     strands.push_back(Ref<GameObject>(&s));
     strandOffsets.push_back(offset);
     o->lines.push_back(Ref<GameObject>(&s));
@@ -652,8 +670,8 @@ bool HookBehaviour::MantainLinePosition() {
       strands[i].Reset();
       continue;
     }
-    web_gfx::SetLinePoints(web_gfx::FindLine(*s), hits[0].point - dir * kBendOffset,
-                           hits[0].point + strandOffsets[i]);
+    SetLinePoints(s->GetComponent<LineRenderer>(), hits[0].point - dir * kBendOffset,
+                  hits[0].point + strandOffsets[i]);
   }
   for (size_t i = strands.size(); i-- > 0;)
     if (!strands[i]) {

@@ -67,15 +67,14 @@ class FakePerson : public LevelCharacter, public HookPerson, public WebPerson {
   void SetHooked(HookBehaviour&) override { ++hooked; }
 };
 
-// Components that register both sides of this file's scene (physics and drawing live in
-// separate files: their headers cannot meet).
+// Registers the components of the fixture's scene.
 void RegisterEverything(ComponentRegistry& r);
 // A body with a box collider, as the game makes hookable things.
 GameObject& MakeBox(const std::string& name, Vec3 pos, Vec3 size, bool kinematic,
                     const std::string& layer = "Pickable", bool withBody = true);
 // A static sphere (an obstacle).
 GameObject& MakeSphere(const std::string& name, Vec3 pos, float radius);
-// The joint helpers the tests read (in the physics file).
+// The joint helpers the tests read.
 struct JointView {
   bool exists = false;
   float limit = 0;
