@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/auto_localized_text.h"
 #include "objects/objects.h"
 #include "platform/anim/anim.h"
 #include "platform/physics/physics.h"

@@ -1,5 +1,6 @@
 #include "shop/vardo_shop_item.h"
 
+#include "data/auto_localized_text.h"
 #include "data/vardo_utilities.h"
 #include "platform/log/log.h"
 #include "platform/tween/tween.h"
