@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include "bench_scene.h"
 #include "data/data.h"
 #include "economy/economy.h"
 #include "flow/flow.h"
@@ -13,6 +12,7 @@
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/render.h"
 #include "platform/sdk/sdk.h"
 #include "platform/sdk_fakes/sdk_fakes.h"
 #include "platform/tween/tween.h"
@@ -20,6 +20,14 @@
 
 namespace sr {
 namespace {
+
+// The main camera at z = -10.
+void MakeCamera() {
+  GameObject& cam = CreateGameObject("Main Camera");
+  cam.SetTag("MainCamera");
+  cam.transform().SetPosition({0, 0, -10});
+  cam.AddComponent<Camera>();
+}
 
 struct Scene : testing::FlowWorld {
   GameManager* gm = nullptr;
@@ -39,7 +47,7 @@ struct Scene : testing::FlowWorld {
     RegisterEconomyComponents(engine->registry());
     engine->SetBuildList({{"Startup", "", [] {}},
                           {"Game", "", [] {
-                             bench::MakeCamera();
+                             MakeCamera();
                              CreateGameObject("CurrencyManager").AddComponent<CurrencyManager>();
                              CreateGameObject("GameManager").AddComponent<GameManager>();
                            }}});

@@ -1,5 +1,5 @@
-// The render side of the coins, kept apart from the physics side (the two engine headers
-// cannot share one file). Internal to the economy module.
+// What the coins draw and where the screen's corners are in the world. Internal to the
+// economy module.
 #pragma once
 
 #include <string>

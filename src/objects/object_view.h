@@ -1,5 +1,6 @@
-// The render side of hookable objects, kept apart from the physics side (the two engine
-// headers cannot share one file). Internal to the objects module.
+// What hookable objects draw (renderers, outline, number text, trails, the red flash) and the
+// one rule for their camera: the game manager's, else the main one. Internal to the objects
+// module.
 #pragma once
 
 #include "objects/objects.h"

@@ -1,4 +1,4 @@
-// The coin counter (render side: the physics and render headers do not share a file).
+// The coin counter.
 #include "platform/render/render.h"
 #include "tests/objects/objects_fixture.h"
 

@@ -3,11 +3,21 @@
 
 #include "objects_fixture.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render.h"
 
 namespace sr::testing {
 
-void AddNumberText(GameObject& parent, int fontSize);  // special_objects_view.cpp
-std::string NumberTextOf(const HookingObject& o, int* fontSize);
+void AddNumberText(GameObject& parent, int fontSize) {
+  GameObject& text = CreateGameObject("Number", &parent.transform());
+  text.AddComponent<TextMesh>().fontSize = fontSize;
+}
+
+std::string NumberTextOf(const HookingObject& o, int* fontSize) {
+  const TextMesh* t = o.numberText.Get();
+  if (!t) return "<none>";
+  *fontSize = t->fontSize;
+  return t->text;
+}
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The jelly mesh and the drawn line's edge cases (drawing side).
+// The jelly mesh and the drawn line's edge cases.
 #include <cmath>
 
 #include "platform/render/render.h"

@@ -1,4 +1,4 @@
-// The rope-wrapping component and the scene ropes around it (physics side).
+// The rope-wrapping component and the scene ropes around it.
 #include "platform/physics/physics.h"
 #include "web_fixture.h"
 
