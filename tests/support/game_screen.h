@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "data/auto_localized_text.h"
 #include "data/data.h"
 #include "flow/flow.h"
 #include "game/game.h"
