@@ -241,9 +241,9 @@ bool VardoShop::RefreshVideoButtons() {
   VardoAdsManager* ads = VardoAdsManager::get();
   const bool loaded = ads && ads->IsRewardLoaded(VideoRewardType::SHOP_MONEY);
   SetButtonState(v->transform(), loaded);
-  if (loaded)
-    if (Text* t = videoWinDiamondsText.Get())
-      t->SetText("+" + std::to_string(d->GetCurrentVideoReward()));
+  // A greyed button still says what it will give once a video loads, not the scene's "+0".
+  if (Text* t = videoWinDiamondsText.Get())
+    t->SetText("+" + std::to_string(d->GetCurrentVideoReward()));
   // The cells' video buttons follow the video's availability too.
   for (auto& r : allItems)
     if (VardoShopItem* c = r.Get()) c->RefreshVideoButton();

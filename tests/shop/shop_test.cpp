@@ -228,6 +228,31 @@ TEST_F(ShopGame, AThreeVideoSkinCountsDownThenUnlocksAndEquips) {
   EXPECT_FALSE(robot->videoButton->activeSelf());
 }
 
+// With no video to show, the coin-video button is greyed but still names its reward.
+class ShopWithoutVideos : public ShopGame {
+ protected:
+  void SetUp() override {
+    GameOptions o;
+    o.startLevel = 3;
+    o.services.adPolicy = AdPolicy::None;
+    Open(o);
+    ASSERT_TRUE(Until([&] { return Shown("ShopButton") != nullptr; }, 900));
+  }
+};
+
+TEST_F(ShopWithoutVideos, TheGreyedCoinVideoButtonShowsItsReward) {
+  OpenShop(true);
+  Until([] { return false; }, 90);  // past the second availability check
+  VardoShop* shop = Shop();
+  ASSERT_TRUE(shop->videoWinDiamondsText.Get() && shop->videoButton.Get());
+  const int reward = GameManager::get()->db().GetCurrentVideoReward();
+  ASSERT_GT(reward, 0);
+  EXPECT_EQ(shop->videoWinDiamondsText.Get()->text, "+" + std::to_string(reward));
+  Button* b = shop->videoButton.Get()->GetComponentInChildren<Button>(true);
+  ASSERT_NE(b, nullptr);
+  EXPECT_FALSE(b->interactable);
+}
+
 TEST_F(ShopGame, TheCoinVideoRewardIsSavedAtOnce) {
   Until([] { return false; }, 150);
   OpenShop(true);
@@ -284,8 +309,7 @@ TEST_F(ShopGame, TheHeroInPlayWearsTheEquippedSkinAndUnknownNamesFallBack) {
   ASSERT_NE(hero, nullptr);
   ASSERT_TRUE(hero->shownHero);
   EXPECT_EQ(hero->shownHero->name(), "HERO_Classic");
-  EXPECT_EQ(FigureAt("Main Camera/Hero/Alter")->shirtColor,
-            ModelLook("HERO_Classic")->shirtColor);
+  EXPECT_EQ(FigureAt("Main Camera/Hero/Alter")->shirtColor, ModelLook("HERO_Classic")->shirtColor);
 }
 
 }  // namespace
