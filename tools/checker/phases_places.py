@@ -29,7 +29,7 @@ AMBIENT = {"HARBOUR": "BEACH", "BANK": "CITY", "SITE": "CITY", "ROOFTOPS": "CITY
            "BEACH": "BEACH"}
 BASE = {"HARBOUR": "#6D6A62", "BANK": "#5E6272", "SITE": "#6B5236", "ROOFTOPS": "#4F535E",
         "RAILYARD": "#5D5246", "NIGHTCITY": "#5E6272"}
-GROUND = {"HARBOUR": "#9E9A90", "BANK": "#4A4A52", "SITE": "#8D6E4A", "ROOFTOPS": "#5A5A62",
+GROUND = {"HARBOUR": "#8C8478", "BANK": "#4A4A52", "SITE": "#8D6E4A", "ROOFTOPS": "#5E6272",
           "RAILYARD": "#7F6E5D", "NIGHTCITY": "#4A4A52"}
 
 
@@ -43,11 +43,11 @@ def glow(o, color):
 def harbour(seed):
     out = [box("Quay", [0, -0.04, 0.2], [5.2, 0.1, 1.8], GROUND["HARBOUR"]),
            box("QuayEdge", [0, 0.02, 1.15], [5.2, 0.12, 0.16], "#6D6A62"),
-           night_look(box("HarbourWater", [0, -0.35, 3.2], [7.5, 0.12, 4.0], "#1F6F9F"),
+           night_look(box("HarbourWater", [0, -0.35, 3.2], [7.5, 0.12, 4.0], "#1F6F9A"),
                       "#0B2438"),
            night_look(box("FarShore", [0, 0.45, 5.6], [10.0, 0.9, 0.4], "#6F8A78"), "#1A2A33")]
     for i, x in enumerate([-2.0, 0.4, 2.1]):
-        out.append(box("Bollard%d" % i, [x, 0.15, 1.0], [0.16, 0.3, 0.16], "#2B2B2B",
+        out.append(box("Bollard%d" % i, [x, 0.15, 1.0], [0.16, 0.3, 0.16], "#2C2F36",
                        mesh="Cylinder"))
     hull = "#C0392B" if seed % 2 else "#1F4E79"
     out += [box("BoatHull", [-0.6 + seed % 3 * 0.4, 0.05, 2.1], [2.4, 0.55, 0.8], hull),
@@ -59,7 +59,7 @@ def harbour(seed):
             box("CraneLegR", [2.4, 2.6, 3.6], [0.14, 5.2, 0.14], "#F39C12"),
             box("CraneBeam", [1.2, 5.3, 3.6], [3.4, 0.25, 0.3], "#F39C12"),
             box("CraneCab", [2.0, 4.8, 3.5], [0.5, 0.4, 0.4], "#34495E")]
-    colors = ["#C0392B", "#2980B9", "#27AE60", "#8E44AD", "#D35400"]
+    colors = ["#C0392B", "#2471A3", "#D4AC0D"]  # the harbour palette of docs/art.md
     for i in range(4):
         out.append(box("Container%d" % i, [-2.2 + i * 0.95, 0.5 + (i % 2) * 0.0, 5.0],
                        [0.9, 1.0, 0.5], colors[(seed + i) % len(colors)]))
@@ -127,19 +127,19 @@ def site(seed):
 def rooftops(seed):
     out = [box("Roof", [0, -0.04, 0.6], [5.2, 0.1, 3.0], GROUND["ROOFTOPS"]),
            box("Parapet", [0, 0.25, 1.9], [5.2, 0.5, 0.2], "#6E6A66"),
-           box("WaterTank", [1.5, 1.9, 1.6], [0.9, 1.1, 0.9], "#8D6E63", mesh="Cylinder"),
+           box("WaterTank", [1.5, 1.9, 1.6], [0.9, 1.1, 0.9], "#9C6B3C", mesh="Cylinder"),
            box("TankRoof", [1.5, 2.55, 1.6], [1.0, 0.25, 1.0], "#5D4037", mesh="Sphere"),
            box("Vent", [-1.9, 0.3, 0.9], [0.5, 0.6, 0.5], "#9E9E9E"),
            box("Chimney", [-0.6, 0.6, 1.6], [0.3, 1.2, 0.3], "#8E3B2E")]
     for i, (lx, lz) in enumerate([(1.2, 1.3), (1.8, 1.3), (1.2, 1.9), (1.8, 1.9)]):
         out.append(box("TankLeg%d" % i, [lx, 0.7, lz], [0.06, 1.4, 0.06], "#424242"))
     # The skyline across the street: other tops, lower and taller.
-    colors = ["#6F7F95", "#8A8FA0", "#A86F5C", "#7E6A8F"]
+    colors = ["#6F7F95", "#8A8FA0", "#7E6A8F", "#8A8FA0"]  # the rooftops palette
     for i, x in enumerate([-2.3, -0.8, 0.8, 2.4]):
         h = 3.0 + ((seed + i * 2) % 4) * 1.1
         out.append(building("Skyline%d" % i, x, h, 1.4, colors[(seed + i) % 4], seed + i,
                             z=6.0))
-    out.append(box("Antenna", [-0.9, 1.4, 1.7], [0.03, 2.8, 0.03], "#BDBDBD"))
+    out.append(box("Antenna", [-0.9, 1.4, 1.7], [0.03, 2.8, 0.03], "#333840"))
     out.append(glow(box("AntennaLight", [-0.9, 2.85, 1.7], [0.1, 0.1, 0.1], "#E53935",
                         mesh="Sphere"), "#FF4040"))
     return out
