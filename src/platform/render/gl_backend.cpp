@@ -19,8 +19,10 @@
 namespace sr {
 namespace {
 
-// The mesh shader comes in variants (LIT, SHADOWED, TEXTURED defined or not): each draw takes
-// the smallest its material needs, because a software renderer runs both sides of a branch.
+// The mesh shader comes in variants (LIT, SHADOWED, TEXTURED, VERTEX_COLOR defined or not): each
+// draw takes the smallest its material needs, because a software renderer runs both sides of a
+// branch and interpolates every input. Meshes take their colour from the material; lines,
+// particles and text (batches) from their vertices.
 // Light is worked out per vertex (exact on the flat faces of boxes, smooth enough on round
 // parts); only the shadow map is read per pixel.
 const char* kMeshVs = R"(
@@ -36,13 +38,17 @@ uniform vec3 u_lightDir;
 uniform vec3 u_sky;
 uniform vec3 u_ground;
 out vec2 v_uv;
+#ifdef VERTEX_COLOR
 out vec4 v_color;
+#endif
 out vec3 v_shadow;  // z: depth less the bias against acne
 out vec3 v_ambient;
 out float v_diffuse;
 void main() {
   gl_Position = u_mvp * vec4(a_pos, 1.0);
+#ifdef VERTEX_COLOR
   v_color = a_color;
+#endif
 #ifdef LIT
   vec3 n = normalize(u_normalMat * a_normal);
   v_diffuse = max(dot(n, -u_lightDir), 0.0);
@@ -68,7 +74,9 @@ void main() {
 
 const char* kMeshFs = R"(
 in vec2 v_uv;
+#ifdef VERTEX_COLOR
 in vec4 v_color;
+#endif
 in vec3 v_shadow;
 in vec3 v_ambient;
 in float v_diffuse;
@@ -91,7 +99,11 @@ float KeyLight() {
 }
 #endif
 void main() {
+#ifdef VERTEX_COLOR
   vec4 c = u_color * v_color;
+#else
+  vec4 c = u_color;
+#endif
 #ifdef TEXTURED
   c *= texture(u_tex, vec2(v_uv.x, mix(v_uv.y, 1.0 - v_uv.y, u_flipV)));
 #endif
@@ -225,13 +237,15 @@ struct MeshProgram {
 };
 
 // Bits of a mesh shader variant.
-constexpr int kLitBit = 1, kShadowBit = 2, kTexturedBit = 4, kMeshVariants = 8;
+constexpr int kLitBit = 1, kShadowBit = 2, kTexturedBit = 4, kVertexColorBit = 8,
+              kMeshVariants = 16;
 
 std::string VariantDefines(int v) {
   std::string d;
   if (v & kLitBit) d += "#define LIT 1\n";
   if (v & kShadowBit) d += "#define SHADOWED 1\n";
   if (v & kTexturedBit) d += "#define TEXTURED 1\n";
+  if (v & kVertexColorBit) d += "#define VERTEX_COLOR 1\n";
   return d;
 }
 
@@ -285,8 +299,9 @@ class GLBackend final : public RenderBackend {
     ui_ = Link(k2dVs, k2dFs);
     if (!ui_) return false;
     for (int v = 0; v < kMeshVariants; ++v) {
-      // Shadows fall only on lit surfaces.
+      // Shadows fall only on lit surfaces; batches are never lit.
       if ((v & kShadowBit) && !(v & kLitBit)) continue;
+      if ((v & kVertexColorBit) && (v & kLitBit)) continue;
       MeshProgram& m = programs_[v];
       m.id = Link(kMeshVs, kMeshFs, VariantDefines(v).c_str());
       if (!m.id) return false;
@@ -761,13 +776,16 @@ class GLBackend final : public RenderBackend {
     }
   }
 
-  // Picks the variant for a material (lit only where asked; batches are never lit) and sets
-  // the material's uniforms on it.
-  void SetMaterial(const Material& m, TextureId override, bool allowLight = true) {
+  // Picks the variant for a material (a batch: unlit, coloured by its vertices) and sets the
+  // material's uniforms on it.
+  void SetMaterial(const Material& m, TextureId override, bool batch = false) {
     const TextureId tex = override ? override : m.mainTexture();
     const bool textured = tex && textures_.count(tex.value);
     int v = textured ? kTexturedBit : 0;
-    if (allowLight && IsLit(m.shader)) v |= kLitBit | (shadowOn_ ? kShadowBit : 0);
+    if (batch)
+      v |= kVertexColorBit;
+    else if (IsLit(m.shader))
+      v |= kLitBit | (shadowOn_ ? kShadowBit : 0);
     UseVariant(v);
     Color c = m.ShaderColor();
     glUniform4f(cur_->color, c.r, c.g, c.b, c.a);
@@ -874,7 +892,7 @@ class GLBackend final : public RenderBackend {
     glBindVertexArray(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     for (const TriangleBatch* b : batches) {
-      SetMaterial(*b->material, b->texture, false);
+      SetMaterial(*b->material, b->texture, true);
       glUniformMatrix4fv(cur_->mvp, 1, GL_FALSE, &vp.m[0][0]);
       stream_.resize(b->vertices.size());
       for (size_t i = 0; i < stream_.size(); ++i) {
@@ -913,7 +931,6 @@ class GLBackend final : public RenderBackend {
     }
     if (cur_->normalMat >= 0) glUniformMatrix3fv(cur_->normalMat, 1, GL_FALSE, nm);
     glBindVertexArray(g->vao);
-    glVertexAttrib4f(3, 1, 1, 1, 1);
     glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
   }
 
