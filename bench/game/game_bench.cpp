@@ -36,6 +36,14 @@ double Micros(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::micro>(to - from).count();
 }
 
+// CPU time of this thread: a loaded machine stretches wall time, not this (a wait for the
+// disk does not count either, so both are reported).
+double ThreadCpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 struct Stats {
   std::vector<double> v;
   void Add(double x) { v.push_back(x); }
@@ -63,7 +71,7 @@ struct Run {
   sr::LevelLog* levelLog = nullptr;
   std::unique_ptr<sr::AutoplayBot> bot;
   std::filesystem::path dir;
-  double lastGameUs = 0, lastBotUs = 0;
+  double lastGameUs = 0, lastBotUs = 0, lastGameCpuUs = 0;
   // windowed: drawn with OpenGL in a hidden window (run under xvfb-run), one logic frame and
   // one picture per Frame().
   explicit Run(int level, bool windowed = false) {
@@ -93,14 +101,18 @@ struct Run {
   // One frame; the game's cost and the bot's are kept apart.
   void Frame() {
     const auto t0 = Clock::now();
-    double bot = 0;
+    const double c0 = ThreadCpuMicros();
+    double bot = 0, botCpu = 0;
     session->Frame([&] {
       const auto b0 = Clock::now();
+      const double bc0 = ThreadCpuMicros();
       this->bot->Observe();
       bot = Micros(b0, Clock::now());
+      botCpu = ThreadCpuMicros() - bc0;
     });
     lastBotUs = bot;
     lastGameUs = Micros(t0, Clock::now()) - bot;
+    lastGameCpuUs = ThreadCpuMicros() - c0 - botCpu;
   }
 };
 
@@ -113,7 +125,7 @@ struct Run {
 void BM_AutoplayTenLevels(benchmark::State& state) {
   double wall = 0, gameUs = 0, botUs = 0;
   long frames = 0, playFrames = 0;
-  Stats levelEnd, load, play, screens, all;
+  Stats levelEnd, load, play, screens, all, levelEndCpu, playCpu, screensCpu;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     Run run(0);
@@ -132,11 +144,11 @@ void BM_AutoplayTenLevels(benchmark::State& state) {
       if (after != gm || sr::SceneManager::ActiveSceneIndex() != scene)
         load.Add(run.lastGameUs);
       else if (gm && !decided && gm->levelDecided)
-        levelEnd.Add(run.lastGameUs);
+        levelEnd.Add(run.lastGameUs), levelEndCpu.Add(run.lastGameCpuUs);
       else if (playing)
-        play.Add(run.lastGameUs);
+        play.Add(run.lastGameUs), playCpu.Add(run.lastGameCpuUs);
       else
-        screens.Add(run.lastGameUs);
+        screens.Add(run.lastGameUs), screensCpu.Add(run.lastGameCpuUs);
     }
     wall += std::chrono::duration<double>(Clock::now() - t0).count();
   }
@@ -150,6 +162,9 @@ void BM_AutoplayTenLevels(benchmark::State& state) {
   Put(state, "load", load);
   Put(state, "play", play);
   Put(state, "screens", screens);
+  Put(state, "level_end_cpu", levelEndCpu);
+  Put(state, "play_cpu", playCpu);
+  Put(state, "screens_cpu", screensCpu);
   state.counters["peak_rss_mb"] = PeakRssKb() / 1024.0;
 }
 BENCHMARK(BM_AutoplayTenLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -187,7 +202,7 @@ void Crowd(int factor) {
 void BM_HeavyLevelFrames(benchmark::State& state) {
   const int factor = static_cast<int>(state.range(0));
   static int heaviestPhase = -1;
-  std::map<int, Stats> game;
+  std::map<int, Stats> game, cpu;
   Stats bot, all;
   for (auto _ : state) {
     Run run(18);
@@ -204,13 +219,15 @@ void BM_HeavyLevelFrames(benchmark::State& state) {
       run.Frame();
       if (!playing) continue;
       game[phase].Add(run.lastGameUs);
+      cpu[phase].Add(run.lastGameCpuUs);
       bot.Add(run.lastBotUs);
       all.Add(run.lastGameUs);
     }
   }
+  // By CPU time: wall time on a loaded machine would pick a different phase run to run.
   int heaviest = -1;
-  for (auto& [phase, s] : game)
-    if (heaviest < 0 || s.Mean() > game[heaviest].Mean()) heaviest = phase;
+  for (auto& [phase, s] : cpu)
+    if (heaviest < 0 || s.Mean() > cpu[heaviest].Mean()) heaviest = phase;
   if (heaviest < 0) return;
   if (factor == 1) heaviestPhase = heaviest;
   const int shown = factor > 1 ? heaviestPhase : heaviest;
@@ -218,6 +235,7 @@ void BM_HeavyLevelFrames(benchmark::State& state) {
   state.counters["phase"] = shown;
   state.counters["frames"] = static_cast<double>(us.v.size());
   Put(state, "game", us);
+  Put(state, "game_cpu", cpu[shown]);
   Put(state, "bot", bot);
   state.counters["level_game_p99_us"] = all.At(0.99);
 }

@@ -90,13 +90,20 @@ void RegisterGameComponents(ComponentRegistry& r) {
 
 namespace {
 
-// A frame's preference changes reach the disk in one atomic write at its end, and before
-// a scene load replaces the scene that made them.
-class PrefsFlushSystem final : public EngineSystem {
+// A frame's preference changes go to disk in one atomic write at its end, written on the
+// store's writer thread so that no frame waits for the disk; before a scene load replaces
+// the scene that made them, and when the player pauses, the game waits until they are there.
+class PrefsFlushSystem final : public EngineSystem, public ScreenListener {
  public:
-  explicit PrefsFlushSystem(Prefs& prefs) : prefs_(prefs) {}
+  explicit PrefsFlushSystem(Prefs& prefs) : prefs_(prefs) {
+    ListenerList<ScreenListener>::Join(this);
+  }
+  ~PrefsFlushSystem() override { ListenerList<ScreenListener>::Leave(this); }
   void SceneUnloaded(int) override { prefs_.Flush(); }
-  void EndOfFrame() override { prefs_.Flush(); }
+  void EndOfFrame() override { prefs_.FlushInBackground(); }
+  void SetPauseState(bool paused) override {
+    if (paused) prefs_.Flush();
+  }
 
  private:
   Prefs& prefs_;

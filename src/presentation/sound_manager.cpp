@@ -8,6 +8,13 @@ namespace sr {
 void SoundManager::Awake() {
   SceneSingleton<SoundManager>::Register(this);
   if (DbManager* db = SceneDb()) soundOn_ = db->allowSound();
+  // Every clip of the board is made while the scene loads (once a run: the audio system
+  // keeps them), never on the frame it first plays, such as the frame a level ends.
+  AudioSystem& audio = AudioSystem::Get();
+#define SR_SOUND_PREPARE(name, clip, volume) \
+  if (!name.empty()) audio.Clip(name);
+  SR_SOUND_LIST(SR_SOUND_PREPARE)
+#undef SR_SOUND_PREPARE
 }
 
 void SoundManager::Start() {

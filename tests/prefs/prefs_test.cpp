@@ -178,5 +178,31 @@ TEST_F(PrefsTest, AFailedFlushKeepsTheChangesForTheNextOne) {
   EXPECT_EQ(Prefs(missing).GetInt("CurrentCoins"), 70);
 }
 
+// In the background, the state handed over is what reaches the disk, however the store
+// changes after; a Flush (a scene load, a pause, the end) waits until it is there, and a
+// background write that failed is written again by the next flush.
+TEST_F(PrefsTest, BackgroundWritesAreOnDiskAfterTheNextFlushAndRetriedWhenTheyFail) {
+  const std::filesystem::path file = dir_ / "later" / "prefs.json";
+  Prefs p(file);
+  p.SetDeferWrites(true);
+  p.SetInt("CurrentCoins", 70);
+  p.FlushInBackground();  // the folder is missing: this write fails
+  EXPECT_FALSE(p.pending());
+  EXPECT_FALSE(p.Flush()) << "the failed background write is tried again, and fails again";
+  EXPECT_TRUE(p.pending());
+  std::filesystem::create_directories(file.parent_path());
+  p.FlushInBackground();
+  p.SetInt("CurrentCoins", 80);  // after the hand-over: the next write's business
+  ASSERT_TRUE(p.Flush());
+  EXPECT_EQ(Prefs(file).GetInt("CurrentCoins"), 80);
+  for (int coins = 81; coins <= 90; ++coins) {
+    p.SetInt("CurrentCoins", coins);
+    p.FlushInBackground();
+  }
+  ASSERT_TRUE(p.Flush());
+  EXPECT_FALSE(p.pending());
+  EXPECT_EQ(Prefs(file).GetInt("CurrentCoins"), 90) << "the newest state wins";
+}
+
 }  // namespace
 }  // namespace sr

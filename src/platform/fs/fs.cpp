@@ -80,7 +80,9 @@ namespace {
 
 // "<path>.tmp-XXXXXX", created exclusively: two writers of one file never share it.
 int OpenTemporary(const std::filesystem::path& path, std::filesystem::path& tmp) {
-  static std::mt19937_64 random{std::random_device{}() ^ static_cast<uint64_t>(::getpid())};
+  // One generator per thread: the preference store writes from its own thread.
+  static thread_local std::mt19937_64 random{std::random_device{}() ^
+                                             static_cast<uint64_t>(::getpid())};
   static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string suffix = ".tmp-";

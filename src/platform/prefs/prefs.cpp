@@ -1,9 +1,13 @@
 #include "platform/prefs/prefs.h"
 
 #include <cmath>
+#include <condition_variable>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <thread>
 
 #include "platform/fs/fs.h"
 #include "platform/log/log.h"
@@ -27,6 +31,42 @@ std::unique_ptr<Prefs>& DefaultRun() {
 
 }  // namespace
 
+// One thread that writes the newest text handed to it; the file name never changes.
+struct Prefs::Writer {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::optional<std::string> next;  // the newest text not yet started
+  bool busy = false, failed = false, stop = false;
+  std::thread thread;
+
+  explicit Writer(std::filesystem::path file) : thread([this, file] { Run(file); }) {}
+  ~Writer() {
+    {
+      std::lock_guard lock(mutex);
+      stop = true;
+    }
+    changed.notify_all();
+    thread.join();
+  }
+  void Run(const std::filesystem::path& file) {
+    std::unique_lock lock(mutex);
+    while (true) {
+      changed.wait(lock, [&] { return stop || next; });
+      if (!next) return;  // stopped with nothing left to write
+      std::string text = std::move(*next);
+      next.reset();
+      busy = true;
+      lock.unlock();
+      const bool ok = fs::WriteFileAtomic(file, text);
+      if (!ok) LogError("Cannot save preferences to {}", file.string());
+      lock.lock();
+      busy = false;
+      failed = failed || !ok;
+      changed.notify_all();
+    }
+  }
+};
+
 Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) {
   Load();
 }
@@ -35,12 +75,41 @@ Prefs::~Prefs() {
   Flush();
 }
 
+bool Prefs::WaitForWriter() {
+  if (!writer_) return true;
+  std::unique_lock lock(writer_->mutex);
+  writer_->changed.wait(lock, [&] { return !writer_->next && !writer_->busy; });
+  const bool ok = !writer_->failed;
+  writer_->failed = false;
+  return ok;
+}
+
+void Prefs::FlushInBackground() {
+  if (writer_) {
+    std::lock_guard lock(writer_->mutex);
+    if (writer_->failed) {
+      dirty_ = true;  // try again with this write
+      writer_->failed = false;
+    }
+  }
+  if (!dirty_) return;
+  std::string text = Text();
+  if (!writer_) writer_ = std::make_unique<Writer>(file_);
+  {
+    std::lock_guard lock(writer_->mutex);
+    writer_->next = std::move(text);
+  }
+  writer_->changed.notify_all();
+  dirty_ = false;
+}
+
 void Prefs::SetDeferWrites(bool defer) {
   defer_ = defer;
   if (!defer_) Flush();
 }
 
 bool Prefs::Flush() {
+  if (!WaitForWriter()) dirty_ = true;
   if (!dirty_) return true;
   if (!Write()) return false;
   dirty_ = false;
@@ -109,6 +178,14 @@ void Prefs::Load() {
 }
 
 bool Prefs::Write() const {
+  if (!fs::WriteFileAtomic(file_, Text())) {
+    LogError("Cannot save preferences to {}", file_.string());
+    return false;
+  }
+  return true;
+}
+
+std::string Prefs::Text() const {
   nlohmann::json values = nlohmann::json::object();
   for (const auto& [key, value] : values_) {
     nlohmann::json entry;
@@ -123,12 +200,7 @@ bool Prefs::Write() const {
   }
   nlohmann::json doc = {{"format", kFormat}, {"values", std::move(values)}};
   // Invalid UTF-8 is replaced rather than thrown: a bad string must never stop a save.
-  std::string text = doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
-  if (!fs::WriteFileAtomic(file_, text)) {
-    LogError("Cannot save preferences to {}", file_.string());
-    return false;
-  }
-  return true;
+  return doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 int Prefs::GetInt(std::string_view key, int defaultValue) const {

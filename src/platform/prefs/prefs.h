@@ -1,10 +1,12 @@
 // The preference store: small integer, float and string values by key, kept in
 // one JSON file in the save folder and rewritten atomically on every change, or, with
-// deferred writes, once per Flush for all the changes since the last one.
+// deferred writes, once per Flush for all the changes since the last one. FlushInBackground
+// hands that one write to a writer thread, so the caller never waits for the disk.
 #pragma once
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -26,8 +28,13 @@ class Prefs {
   // Deferred: changes wait for Flush (the game flushes at the end of every frame, so a
   // frame's changes cost one atomic write). Off: every change is written at once.
   void SetDeferWrites(bool defer);
-  // Writes the pending changes, if any. False when the write failed (they stay pending).
+  // Writes the pending changes, if any, after any background write: when it returns true
+  // every change so far is on disk. False when a write failed (the changes stay pending).
   bool Flush();
+  // The pending changes, as they are now, go to disk on the writer thread (one write at a
+  // time; a newer state replaces one not yet started). A write that fails leaves the
+  // changes pending for the next flush.
+  void FlushInBackground();
   bool pending() const { return dirty_; }
 
   // The file the game uses: the save folder + "/prefs.json".
@@ -59,11 +66,15 @@ class Prefs {
   void Set(std::string_view key, Value value);
   void Changed();
   bool Write() const;
+  std::string Text() const;
+  struct Writer;
+  bool WaitForWriter();  // false when a background write failed since the last wait
 
   std::filesystem::path file_;
   std::map<std::string, Value, std::less<>> values_;
   bool defer_ = false;
   bool dirty_ = false;
+  std::unique_ptr<Writer> writer_;  // started by the first FlushInBackground
 };
 
 }  // namespace sr
