@@ -8,13 +8,14 @@ namespace sr {
 void SoundManager::Awake() {
   SceneSingleton<SoundManager>::Register(this);
   if (DbManager* db = SceneDb()) soundOn_ = db->allowSound();
-  // Every clip of the board is made while the scene loads (once a run: the audio system
-  // keeps them), never on the frame it first plays, such as the frame a level ends.
-  AudioSystem& audio = AudioSystem::Get();
-#define SR_SOUND_PREPARE(name, clip, volume) \
-  if (!name.empty()) audio.Clip(name);
+  // Every clip of the board is made on the audio system's worker while the scene starts
+  // (once a run: the system keeps them), not on the frame it first plays, such as the
+  // frame a level ends.
+  std::vector<std::string> clips;
+#define SR_SOUND_PREPARE(name, clip, volume) clips.push_back(name);
   SR_SOUND_LIST(SR_SOUND_PREPARE)
 #undef SR_SOUND_PREPARE
+  AudioSystem::Get().PrepareClips(clips);
 }
 
 void SoundManager::Start() {

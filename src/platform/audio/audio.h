@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -152,6 +153,11 @@ class AudioSystem {
   // ("sounds/x.wav"). Cached; a missing clip logs once and returns null.
   ClipRef Clip(std::string_view name);
   void AddClip(const ClipRef& clip);
+  // Makes the named built-in clips on a worker thread (pure computation; at once in the
+  // page, which has no threads), so that a scene that will play them neither waits for the
+  // synthesis while it loads nor on the frame a clip first plays. Clip() of one of them
+  // waits for the batch. Names already made and names that are not built in are skipped.
+  void PrepareClips(const std::vector<std::string>& names);
 
   // "Master" always exists; other mixers are created on first use as children of Master.
   AudioMixer& Mixer(std::string_view name);
@@ -190,10 +196,13 @@ class AudioSystem {
   };
   Voice* Find(VoiceHandle h);
   const Voice* Find(VoiceHandle h) const;
+  void CollectPrepared();
 
   std::unique_ptr<AudioDevice> device_;
   std::map<std::string, std::unique_ptr<AudioMixer>, std::less<>> mixers_;
   std::map<std::string, ClipRef, std::less<>> clips_;
+  std::vector<std::string> preparing_;  // the names of the batch being made
+  std::future<std::vector<std::pair<std::string, ClipRef>>> prepared_;
   std::vector<Voice> voices_;
   std::vector<float> scratch_;
   std::vector<PlayRecord> played_;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/audio/audio.h"
@@ -77,8 +78,45 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device) : device_(std::mov
 
 AudioSystem::~AudioSystem() = default;
 
+void AudioSystem::CollectPrepared() {
+  if (!prepared_.valid()) return;
+  for (auto& [name, clip] : prepared_.get())
+    if (clip) clips_.emplace(name, clip);
+  preparing_.clear();
+}
+
+void AudioSystem::PrepareClips(const std::vector<std::string>& names) {
+  CollectPrepared();
+  const std::vector<std::string>& builtIn = ProceduralSoundNames();
+  std::vector<std::string> todo;
+  for (const std::string& n : names)
+    if (!clips_.count(n) && std::find(todo.begin(), todo.end(), n) == todo.end() &&
+        std::find(builtIn.begin(), builtIn.end(), n) != builtIn.end())
+      todo.push_back(n);
+  if (todo.empty()) return;
+  auto make = [todo] {
+    std::vector<std::pair<std::string, ClipRef>> out;
+    for (const std::string& n : todo) out.emplace_back(n, MakeProceduralSound(n));
+    return out;
+  };
+#ifdef __EMSCRIPTEN__
+  std::promise<std::vector<std::pair<std::string, ClipRef>>> done;
+  done.set_value(make());
+  prepared_ = done.get_future();
+#else
+  prepared_ = std::async(std::launch::async, make);
+#endif
+  preparing_ = std::move(todo);
+}
+
 ClipRef AudioSystem::Clip(std::string_view name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+  if (prepared_.valid() &&
+      (std::find(preparing_.begin(), preparing_.end(), name) != preparing_.end() ||
+       prepared_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
+    CollectPrepared();
+    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+  }
   ClipRef clip = MakeProceduralSound(name);
   if (!clip && name.size() > 4 && name.substr(name.size() - 4) == ".wav") {
     // Names come from content files: only plain relative names below the asset folder.

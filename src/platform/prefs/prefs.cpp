@@ -85,6 +85,9 @@ bool Prefs::WaitForWriter() {
 }
 
 void Prefs::FlushInBackground() {
+#ifdef __EMSCRIPTEN__
+  Flush();  // the page has no threads
+#else
   if (writer_) {
     std::lock_guard lock(writer_->mutex);
     if (writer_->failed) {
@@ -101,6 +104,7 @@ void Prefs::FlushInBackground() {
   }
   writer_->changed.notify_all();
   dirty_ = false;
+#endif
 }
 
 void Prefs::SetDeferWrites(bool defer) {
