@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -153,10 +152,11 @@ class AudioSystem {
   // ("sounds/x.wav"). Cached; a missing clip logs once and returns null.
   ClipRef Clip(std::string_view name);
   void AddClip(const ClipRef& clip);
-  // Makes the named built-in clips on a worker thread (pure computation; at once in the
-  // page, which has no threads), so that a scene that will play them neither waits for the
-  // synthesis while it loads nor on the frame a clip first plays. Clip() of one of them
-  // waits for the batch. Names already made and names that are not built in are skipped.
+  // Makes the named built-in clips on a worker thread (pure computation), so that a scene
+  // that will play them waits neither while it loads nor on the frame a clip first plays.
+  // Clip() of one not yet started makes it at once; of one being made, waits for it. Names
+  // already made and names that are not built in are skipped. The page, which has no
+  // threads, makes each clip when it is first asked for.
   void PrepareClips(const std::vector<std::string>& names);
 
   // "Master" always exists; other mixers are created on first use as children of Master.
@@ -196,13 +196,13 @@ class AudioSystem {
   };
   Voice* Find(VoiceHandle h);
   const Voice* Find(VoiceHandle h) const;
-  void CollectPrepared();
+  struct Preparing;
+  ClipRef TakePrepared(std::string_view name);
 
   std::unique_ptr<AudioDevice> device_;
   std::map<std::string, std::unique_ptr<AudioMixer>, std::less<>> mixers_;
   std::map<std::string, ClipRef, std::less<>> clips_;
-  std::vector<std::string> preparing_;  // the names of the batch being made
-  std::future<std::vector<std::pair<std::string, ClipRef>>> prepared_;
+  std::unique_ptr<Preparing> preparing_;
   std::vector<Voice> voices_;
   std::vector<float> scratch_;
   std::vector<PlayRecord> played_;

@@ -1,6 +1,8 @@
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "platform/audio/audio.h"
 #include "platform/fs/fs.h"
@@ -61,6 +63,41 @@ std::unique_ptr<AudioSystem>& Installed() {
 }
 }  // namespace
 
+// Clips shared between the worker and the main thread: each is made by whichever comes to
+// it first; the other waits for it or takes it.
+struct AudioSystem::Preparing {
+  enum State { kWaiting, kMaking, kMade };
+  std::mutex mutex;
+  std::condition_variable made;
+  std::vector<std::string> names;
+  std::vector<ClipRef> clips;
+  std::vector<State> state;
+  std::thread worker;
+
+  explicit Preparing(std::vector<std::string> todo)
+      : names(std::move(todo)), clips(names.size()), state(names.size(), kWaiting) {
+    worker = std::thread([this] {
+      for (size_t i = 0; i < names.size(); ++i) Make(i, false);
+    });
+  }
+  ~Preparing() { worker.join(); }
+  // Makes clip i unless someone else does; with wait, returns once it is made.
+  void Make(size_t i, bool wait) {
+    std::unique_lock lock(mutex);
+    if (state[i] == kWaiting) {
+      state[i] = kMaking;
+      lock.unlock();
+      ClipRef clip = MakeProceduralSound(names[i]);
+      lock.lock();
+      clips[i] = std::move(clip);
+      state[i] = kMade;
+      made.notify_all();
+    } else if (wait) {
+      made.wait(lock, [&] { return state[i] == kMade; });
+    }
+  }
+};
+
 AudioSystem& AudioSystem::Get() {
   auto& s = Installed();
   if (!s) s = std::make_unique<AudioSystem>();
@@ -78,44 +115,37 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device) : device_(std::mov
 
 AudioSystem::~AudioSystem() = default;
 
-void AudioSystem::CollectPrepared() {
-  if (!prepared_.valid()) return;
-  for (auto& [name, clip] : prepared_.get())
-    if (clip) clips_.emplace(name, clip);
-  preparing_.clear();
-}
-
 void AudioSystem::PrepareClips(const std::vector<std::string>& names) {
-  CollectPrepared();
+#ifdef __EMSCRIPTEN__
+  (void)names;
+#else
+  if (preparing_) return;  // one batch a run: the board's clips
   const std::vector<std::string>& builtIn = ProceduralSoundNames();
   std::vector<std::string> todo;
   for (const std::string& n : names)
     if (!clips_.count(n) && std::find(todo.begin(), todo.end(), n) == todo.end() &&
         std::find(builtIn.begin(), builtIn.end(), n) != builtIn.end())
       todo.push_back(n);
-  if (todo.empty()) return;
-  auto make = [todo] {
-    std::vector<std::pair<std::string, ClipRef>> out;
-    for (const std::string& n : todo) out.emplace_back(n, MakeProceduralSound(n));
-    return out;
-  };
-#ifdef __EMSCRIPTEN__
-  std::promise<std::vector<std::pair<std::string, ClipRef>>> done;
-  done.set_value(make());
-  prepared_ = done.get_future();
-#else
-  prepared_ = std::async(std::launch::async, make);
+  if (!todo.empty()) preparing_ = std::make_unique<Preparing>(std::move(todo));
 #endif
-  preparing_ = std::move(todo);
+}
+
+ClipRef AudioSystem::TakePrepared(std::string_view name) {
+  if (!preparing_) return nullptr;
+  Preparing& p = *preparing_;
+  const auto it = std::find(p.names.begin(), p.names.end(), name);
+  if (it == p.names.end()) return nullptr;
+  const size_t i = static_cast<size_t>(it - p.names.begin());
+  p.Make(i, true);
+  std::lock_guard lock(p.mutex);
+  return p.clips[i];
 }
 
 ClipRef AudioSystem::Clip(std::string_view name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second;
-  if (prepared_.valid() &&
-      (std::find(preparing_.begin(), preparing_.end(), name) != preparing_.end() ||
-       prepared_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
-    CollectPrepared();
-    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+  if (ClipRef made = TakePrepared(name)) {
+    clips_.emplace(std::string(name), made);
+    return made;
   }
   ClipRef clip = MakeProceduralSound(name);
   if (!clip && name.size() > 4 && name.substr(name.size() - 4) == ".wav") {
