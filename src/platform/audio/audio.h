@@ -158,6 +158,8 @@ class AudioSystem {
   // already made and names that are not built in are skipped. The page, which has no
   // threads, makes each clip when it is first asked for.
   void PrepareClips(const std::vector<std::string>& names);
+  // True once every clip handed to PrepareClips is made (always true without a batch).
+  bool ClipsPrepared();
 
   // "Master" always exists; other mixers are created on first use as children of Master.
   AudioMixer& Mixer(std::string_view name);

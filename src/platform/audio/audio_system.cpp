@@ -130,6 +130,14 @@ void AudioSystem::PrepareClips(const std::vector<std::string>& names) {
 #endif
 }
 
+bool AudioSystem::ClipsPrepared() {
+  if (!preparing_) return true;
+  Preparing& p = *preparing_;
+  std::lock_guard lock(p.mutex);
+  return std::all_of(p.state.begin(), p.state.end(),
+                     [](Preparing::State s) { return s == Preparing::kMade; });
+}
+
 ClipRef AudioSystem::TakePrepared(std::string_view name) {
   if (!preparing_) return nullptr;
   Preparing& p = *preparing_;
